@@ -1,0 +1,289 @@
+// The host seam on POSIX systems.
+//
+// File handles: descriptors 0-2 keep their numbers; any other descriptor d is
+// handle d + 2, so that files get handles above 4 and the standard handles 0-4
+// stay reserved as the text-file layer expects.
+//
+// User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only)
+// set a flag. A service notices it before its host call, and a handler that
+// fires while the call runs or blocks jumps back to the service, so a call
+// blocked in the kernel (a FIFO nobody opens) still ends with the break.
+#include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform.h"
+#include "platform/posix_host.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace posix {
+
+namespace {
+int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+}  // namespace
+
+const HostCalls system_calls{open_call, ::fstat, ::read, ::write, ::close};
+HostCalls host_calls = system_calls;
+
+}  // namespace posix
+
+namespace {
+
+using posix::host_calls;
+
+// Error numbers of the system.
+constexpr std::uint16_t file_not_found = 2;
+constexpr std::uint16_t path_not_found = 3;
+constexpr std::uint16_t no_free_handle = 4;
+constexpr std::uint16_t access_denied = 5;
+constexpr std::uint16_t invalid_handle = 6;
+constexpr std::uint16_t write_protected = 150;
+constexpr std::uint16_t drive_not_ready = 152;
+constexpr std::uint16_t write_fault = 160;
+constexpr std::uint16_t read_fault = 161;
+constexpr std::uint16_t general_failure = 162;
+
+enum class Service { open, create, other, read, write };
+
+// Maps errno at the failure site, before anything can overwrite it.
+std::uint16_t error_number(int error, Service service) {
+  switch (error) {
+    case ENOENT:
+      return service == Service::create ? path_not_found : file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return path_not_found;
+    case EMFILE:
+    case ENFILE:
+      return no_free_handle;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return access_denied;
+    case EBADF:
+      return invalid_handle;
+    case EROFS:
+      return write_protected;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return drive_not_ready;
+    case EIO:
+      return service == Service::write ? write_fault
+             : service == Service::read ? read_fault
+                                        : general_failure;
+    default:
+      return general_failure;
+  }
+}
+
+// A name whose directory part does not exist is "path not found".
+std::uint16_t open_error(const char* name, int error) {
+  if (error != ENOENT) return error_number(error, Service::open);
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr || slash == name) return file_not_found;
+  char directory[256];
+  const auto length = static_cast<std::size_t>(slash - name);
+  if (length >= sizeof directory) return path_not_found;
+  std::memcpy(directory, name, length);
+  directory[length] = '\0';
+  struct stat info;
+  return ::stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
+}
+
+constexpr int fd_of(Handle handle) { return handle <= 2 ? handle : handle - 2; }
+constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + 2); }
+
+volatile sig_atomic_t break_requested = 0;
+sigjmp_buf service_exit;
+volatile sig_atomic_t in_service = 0;
+
+void (*user_break)() = nullptr;
+volatile std::uint8_t* break_key_flag = nullptr;
+
+constexpr int break_signals[] = {SIGINT, SIGQUIT};
+struct sigaction saved[2];
+
+void on_break(int) {
+  break_requested = 1;
+  if (in_service) {
+    in_service = 0;
+    siglongjmp(service_exit, 1);
+  }
+}
+
+void on_break_key(int) { *break_key_flag = 1; }
+
+// The user break ends the program; during termination it only abandons the call.
+std::uint16_t interrupted() {
+  break_requested = 0;
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  for (int signal : break_signals) sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  user_break();
+  return general_failure;
+}
+
+// Runs one host call with the break watched; -1 with errno on failure. The
+// flag is tested only once a handler would jump back here, so a break cannot
+// slip in between the test and a call that then blocks.
+template <class Call>
+long watched(Call call, bool& broken) {
+  broken = false;
+  if (sigsetjmp(service_exit, 0) != 0) {
+    broken = true;
+    return -1;
+  }
+  long result;
+  do {
+    in_service = 1;
+    if (break_requested) {
+      in_service = 0;
+      broken = true;
+      return -1;
+    }
+    result = call();
+    in_service = 0;
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  for (int s : break_signals) sigaddset(&action.sa_mask, s);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+std::uint16_t open_file(const char* name, Handle& handle) {
+  bool broken;
+  const long fd = watched([&] { return host_calls.open(name, O_RDONLY | O_CLOEXEC, 0); }, broken);
+  if (broken) return interrupted();
+  if (fd < 0) return open_error(name, errno);
+  // A directory opens on POSIX; refuse it here as access denied rather than
+  // failing at the first read.
+  struct stat info;
+  const long status = watched([&] { return host_calls.fstat(static_cast<int>(fd), &info); }, broken);
+  const int error = errno;
+  if (broken || status < 0 || S_ISDIR(info.st_mode)) {
+    host_calls.close(static_cast<int>(fd));
+    if (broken) return interrupted();
+    return status < 0 ? error_number(error, Service::other) : access_denied;
+  }
+  handle = handle_of(static_cast<int>(fd));
+  return 0;
+}
+
+std::uint16_t create_file(const char* name, Handle& handle) {
+  bool broken;
+  const long fd = watched(
+      [&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
+  if (broken) return interrupted();
+  if (fd < 0) return error_number(errno, Service::create);
+  handle = handle_of(static_cast<int>(fd));
+  return 0;
+}
+
+std::uint16_t device_info(Handle handle, bool& character_device) {
+  struct stat info;
+  bool broken;
+  const long status = watched([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
+  if (broken) return interrupted();
+  if (status < 0) return error_number(errno, Service::other);
+  character_device = S_ISCHR(info.st_mode);
+  return 0;
+}
+
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count,
+                        std::uint16_t& done) {
+  bool broken;
+  const long got = watched([&] { return host_calls.read(fd_of(handle), buffer, count); }, broken);
+  if (broken) return interrupted();
+  if (got < 0) return error_number(errno, Service::read);
+  done = static_cast<std::uint16_t>(got);
+  return 0;
+}
+
+std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count,
+                         std::uint16_t& done) {
+  done = 0;
+  while (done < count) {
+    bool broken;
+    const long put = watched(
+        [&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
+    if (broken) return interrupted();
+    if (put < 0) {
+      // A full disk or a file size limit takes what it can: a short write.
+      if (errno == ENOSPC || errno == EFBIG) return 0;
+      return error_number(errno, Service::write);
+    }
+    if (put == 0) return 0;
+    done = static_cast<std::uint16_t>(done + put);
+  }
+  return 0;
+}
+
+std::uint16_t close_handle(Handle handle) {
+  bool broken;
+  const long status = watched([&] { return host_calls.close(fd_of(handle)); }, broken);
+  // The descriptor is gone after close whatever it reports; an interrupted
+  // close is not retried.
+  if (broken) return interrupted();
+  if (status < 0 && errno != EINTR) return error_number(errno, Service::write);
+  return 0;
+}
+
+void console_write(std::uint8_t byte) {
+  while (::write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void discard_console_input() {
+  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void exit_process(std::uint8_t status) { _exit(status); }
+
+const char* environment_value(const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+  }
+  return nullptr;
+}
+
+void save_handlers() {
+  for (int i = 0; i < 2; ++i) sigaction(break_signals[i], nullptr, &saved[i]);
+}
+
+void install_handlers(void (*on_user_break)()) {
+  user_break = on_user_break;
+  // No SA_RESTART: a call blocked in the kernel must come back.
+  for (int signal : break_signals) install(signal, on_break, 0);
+}
+
+void record_break_key(volatile std::uint8_t& flag) {
+  break_key_flag = &flag;
+  install(SIGQUIT, on_break_key, SA_RESTART);
+}
+
+void restore_handlers() {
+  for (int i = 0; i < 2; ++i) sigaction(break_signals[i], &saved[i], nullptr);
+}
+
+}  // namespace platform

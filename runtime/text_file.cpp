@@ -1,0 +1,302 @@
+// Text files: binding, opening, 128-byte buffering, whole numbers and line ends.
+#include "text_file.h"
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace runtime {
+
+std::uint16_t io_status = 0;
+
+namespace {
+
+// A routine's non-zero result becomes the pending error.
+void store(std::uint16_t result) {
+  if (result != 0) io_status = result;
+}
+
+// The open routine: the handle, then the routines that fit it.
+std::uint16_t open_handle(TextFile& f) {
+  const bool writing = f.mode == mode_output;
+  f.handle = writing ? platform::standard_output : platform::standard_input;
+  if (f.name[0] != '\0') {
+    const std::uint16_t result = writing ? platform::create_file(f.name, f.handle)
+                                         : platform::open_file(f.name, f.handle);
+    if (result != 0) return result;
+  }
+  if (writing) {
+    bool character_device = false;
+    const std::uint16_t result = platform::device_info(f.handle, character_device);
+    if (result != 0) {
+      release_handle(f);  // the open failed after all; don't leave the handle behind
+      return result;
+    }
+    f.transfer_proc = character_device ? drain_device : drain_file;
+    f.flush_proc = character_device ? drain_device : nullptr;
+  } else {
+    f.transfer_proc = fill_buffer;
+    f.flush_proc = nullptr;
+  }
+  f.close_proc = release_handle;
+  return 0;
+}
+
+void open_file(TextFile& f, std::uint16_t mode) {
+  if (f.mode == mode_input || f.mode == mode_output) {
+    close_file(f);
+  } else if (f.mode != mode_closed) {
+    io_status = 102;
+    return;
+  }
+  f.mode = mode;
+  f.position = 0;
+  f.end = 0;
+  const std::uint16_t result = f.open_proc(f);
+  if (result != 0) {
+    io_status = result;
+    f.mode = mode_closed;
+  }
+}
+
+// Whether the output statement may run; sets 105 when f is not open for output.
+bool may_put(TextFile& f) {
+  if (io_status != 0) return false;
+  if (f.mode != mode_output) {
+    io_status = 105;
+    return false;
+  }
+  return true;
+}
+
+// Appends count bytes (copies of `fill` when bytes is null), draining each
+// time the buffer fills. A failed drain does not stop the copying.
+void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::uint8_t fill) {
+  while (count > 0) {
+    std::uint16_t room = static_cast<std::uint16_t>(f.buffer_size - f.position);
+    const std::uint16_t n = count < room ? count : room;
+    if (bytes != nullptr) {
+      std::memcpy(f.buffer + f.position, bytes, n);
+      bytes += n;
+    } else {
+      std::memset(f.buffer + f.position, fill, n);
+    }
+    f.position = static_cast<std::uint16_t>(f.position + n);
+    count = static_cast<std::uint16_t>(count - n);
+    if (f.position == f.buffer_size) store(f.transfer_proc(f));
+  }
+}
+
+bool put_bytes(TextFile& f, const std::uint8_t* bytes, std::uint16_t count) {
+  if (!may_put(f)) return false;
+  append(f, bytes, count, 0);
+  return true;
+}
+
+void put_blanks(TextFile& f, std::uint16_t count) {
+  if (may_put(f)) append(f, nullptr, count, ' ');
+}
+
+void flush(TextFile& f) {
+  if (f.flush_proc != nullptr) store(f.flush_proc(f));
+}
+
+// The next unread input byte, refilling the buffer when it is used up;
+// false at end of input or after a failed read.
+bool next_byte(TextFile& f, std::uint8_t& byte) {
+  if (f.position == f.end) {
+    store(f.transfer_proc(f));
+    if (f.position == f.end) return false;
+  }
+  byte = f.buffer[f.position];
+  return true;
+}
+
+int hex_digit(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool parse_hex(const std::uint8_t* digits, std::uint16_t count, std::uint32_t& value) {
+  if (count == 0) return false;
+  value = 0;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const int d = hex_digit(digits[i]);
+    if (d < 0 || value > 0x0FFFFFFFu) return false;
+    value = value * 16 + static_cast<std::uint32_t>(d);
+  }
+  return true;
+}
+
+// The magnitude may reach `limit` (2^31 - 1, or 2^31 for a negative number).
+bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_t limit,
+                   std::uint32_t& value) {
+  if (count == 0) return false;
+  value = 0;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint8_t c = digits[i];
+    if (c < '0' || c > '9') return false;
+    const std::uint32_t d = c - '0';
+    if (value > (limit - d) / 10) return false;
+    value = value * 10 + d;
+  }
+  return true;
+}
+
+}  // namespace
+
+void bind_file(TextFile& f, std::string_view name) {
+  f.handle = 0;
+  f.mode = mode_closed;
+  f.buffer_size = text_buffer_size;
+  f.position = 0;
+  f.end = 0;
+  f.open_proc = open_handle;
+  f.transfer_proc = nullptr;
+  f.flush_proc = nullptr;
+  f.close_proc = nullptr;
+  std::size_t length = 0;
+  while (length < name.size() && length < name_capacity - 1 && name[length] != '\0') {
+    f.name[length] = name[length];
+    ++length;
+  }
+  f.name[length] = '\0';
+}
+
+void open_read(TextFile& f) { open_file(f, mode_input); }
+
+void open_write(TextFile& f) { open_file(f, mode_output); }
+
+void close_file(TextFile& f) {
+  if (f.mode != mode_input && f.mode != mode_output) {
+    io_status = 103;
+    return;
+  }
+  if (f.mode == mode_output) store(f.transfer_proc(f));
+  store(f.close_proc(f));
+  f.mode = mode_closed;
+}
+
+std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
+  if (io_status != 0) return 0;
+  if (f.mode != mode_input) {
+    io_status = 104;
+    return 0;
+  }
+  std::uint8_t byte = 0;
+  for (;;) {  // skip separators; 1Ah ends the input for good
+    if (!next_byte(f, byte) || byte == 0x1A) return 0;
+    ++f.position;
+    if (byte > 0x20) break;
+  }
+  std::uint16_t length = 0;
+  token[length++] = byte;
+  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
+    token[length++] = byte;
+    ++f.position;
+  }
+  return length;
+}
+
+bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value) {
+  const bool negative = length > 0 && token[0] == '-';
+  const std::uint16_t sign = (length > 0 && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
+  const std::uint8_t* rest = token + sign;
+  const std::uint16_t count = static_cast<std::uint16_t>(length - sign);
+  std::uint32_t magnitude = 0;
+  const bool ok = count > 0 && rest[0] == '$'
+                      ? parse_hex(rest + 1, static_cast<std::uint16_t>(count - 1), magnitude)
+                      : parse_decimal(rest, count, negative ? 0x80000000u : 0x7FFFFFFFu, magnitude);
+  if (!ok) return false;
+  // Negation modulo 2^32, read as signed: -$1 and $FFFFFFFF both give -1.
+  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+std::int32_t read_long(TextFile& f) {
+  std::uint8_t token[token_capacity];
+  const std::uint16_t length = scan_token(f, token);
+  std::int32_t value = 0;
+  // A read that failed part-way keeps its own error rather than 106.
+  if (length == 0 || io_status != 0) return 0;
+  if (!parse_long(token, length, value)) {
+    io_status = 106;
+    return 0;
+  }
+  return value;
+}
+
+void read_end(TextFile& f) {
+  if (io_status == 0) flush(f);
+}
+
+std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                      : static_cast<std::uint32_t>(value);
+  std::uint8_t digits[10];
+  std::uint16_t count = 0;
+  do {
+    digits[count++] = static_cast<std::uint8_t>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::uint16_t length = 0;
+  if (value < 0) text[length++] = '-';
+  while (count > 0) text[length++] = digits[--count];
+  return length;
+}
+
+void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width) {
+  const auto blanks = static_cast<std::int16_t>(width - static_cast<std::int16_t>(length));
+  if (blanks > 0) put_blanks(f, static_cast<std::uint16_t>(blanks));
+  put_bytes(f, text, length);
+}
+
+void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
+  std::uint8_t text[token_capacity];
+  const std::uint16_t length = format_long(value, text);
+  write_field(f, text, length, width);
+}
+
+void write_line_end(TextFile& f) {
+  static constexpr std::uint8_t line_end[2] = {0x0D, 0x0A};
+  if (put_bytes(f, line_end, 2)) flush(f);
+}
+
+void write_end(TextFile& f) {
+  if (io_status == 0) flush(f);
+}
+
+std::uint16_t fill_buffer(TextFile& f) {
+  std::uint16_t done = 0;
+  const std::uint16_t result = platform::read_file(f.handle, f.buffer, f.buffer_size, done);
+  f.position = 0;
+  f.end = result == 0 ? done : 0;
+  return result;
+}
+
+namespace {
+
+// Writes out the waiting bytes; they count as gone whatever happens.
+std::uint16_t drain(TextFile& f, bool short_write_is_error) {
+  const std::uint16_t count = f.position;
+  f.position = 0;
+  std::uint16_t done = 0;
+  const std::uint16_t result = platform::write_file(f.handle, f.buffer, count, done);
+  if (result != 0) return result;
+  return short_write_is_error && done < count ? 101 : 0;
+}
+
+}  // namespace
+
+std::uint16_t drain_file(TextFile& f) { return drain(f, true); }
+
+std::uint16_t drain_device(TextFile& f) { return drain(f, false); }
+
+std::uint16_t release_handle(TextFile& f) {
+  if (f.handle <= 4) return 0;  // the standard handles are never closed
+  return platform::close_handle(f.handle);
+}
+
+}  // namespace runtime

@@ -1,0 +1,3 @@
+#include "threen.h"
+
+int main() { run_threen(); }

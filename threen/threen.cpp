@@ -1,0 +1,41 @@
+// threen: reads a whole number n from input.txt and writes (n - 2) * 3, that is
+// 3n - 6, computed in 16-bit two's complement arithmetic, to output.txt.
+#include "threen.h"
+
+#include <cstdint>
+
+#include "frame.h"
+
+using namespace runtime;
+
+namespace {
+
+constexpr Module here{0x0010};
+
+std::int16_t n;
+std::int16_t result;
+
+}  // namespace
+
+void run_threen() {
+  init_frame();
+  check_stack(here, 0);
+  bind_file(std_input, "input.txt");
+  open_read(std_input);
+  check_io(here);
+  bind_file(std_output, "output.txt");
+  open_write(std_output);
+  check_io(here);
+  n = static_cast<std::int16_t>(read_long(std_input));
+  read_end(std_input);
+  check_io(here);
+  result = static_cast<std::int16_t>((n - 2) * 3);
+  write_long(std_output, result, 0);
+  write_end(std_output);
+  check_io(here);
+  close_file(std_input);
+  check_io(here);
+  close_file(std_output);
+  check_io(here);
+  halt(0);
+}
