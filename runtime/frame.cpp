@@ -66,6 +66,14 @@ void on_user_break() {
 }  // namespace
 
 void init_frame() {
+  exit_code = 0;
+  error_location = {};
+  exit_proc = nullptr;
+  io_status = 0;
+  stack_limit = 0;
+  std_input = {};
+  std_output = {};
+  terminating = false;
   stack_base = static_cast<const char*>(__builtin_frame_address(0));
   platform::save_handlers();
   platform::install_handlers(on_user_break);

@@ -16,6 +16,10 @@ void store(std::uint16_t result) {
   if (result != 0) io_status = result;
 }
 
+// Runs a routine slot; an absent routine does nothing. A break during an open
+// can end the program before the open routine has filled the slots.
+std::uint16_t call(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
+
 // The open routine: the handle, then the routines that fit it.
 std::uint16_t open_handle(TextFile& f) {
   const bool writing = f.mode == mode_output;
@@ -26,9 +30,11 @@ std::uint16_t open_handle(TextFile& f) {
     if (result != 0) return result;
   }
   if (writing) {
-    bool character_device = false;
+    bool character_device = true;
     const std::uint16_t result = platform::device_info(f.handle, character_device);
-    if (result != 0) {
+    // A standard stream the host cannot describe is taken as the console:
+    // binding to it cannot fail.
+    if (result != 0 && f.name[0] != '\0') {
       release_handle(f);  // the open failed after all; don't leave the handle behind
       return result;
     }
@@ -83,7 +89,7 @@ void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::ui
     }
     f.position = static_cast<std::uint16_t>(f.position + n);
     count = static_cast<std::uint16_t>(count - n);
-    if (f.position == f.buffer_size) store(f.transfer_proc(f));
+    if (f.position == f.buffer_size) store(call(f.transfer_proc, f));
   }
 }
 
@@ -105,7 +111,7 @@ void flush(TextFile& f) {
 // false at end of input or after a failed read.
 bool next_byte(TextFile& f, std::uint8_t& byte) {
   if (f.position == f.end) {
-    store(f.transfer_proc(f));
+    store(call(f.transfer_proc, f));
     if (f.position == f.end) return false;
   }
   byte = f.buffer[f.position];
@@ -174,8 +180,8 @@ void close_file(TextFile& f) {
     io_status = 103;
     return;
   }
-  if (f.mode == mode_output) store(f.transfer_proc(f));
-  store(f.close_proc(f));
+  if (f.mode == mode_output) store(call(f.transfer_proc, f));
+  store(call(f.close_proc, f));
   f.mode = mode_closed;
 }
 

@@ -1,0 +1,160 @@
+// The frame's ways out, in child processes: report bytes, exit status, what
+// reaches output.txt, the stack check and the handlers put back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include "frame.h"
+#include "platform.h"
+#include "process.h"
+
+using namespace runtime;
+using testing_support::report;
+using testing_support::run_in_child;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr Module here{0x0001};
+
+TEST(Report, HasTheExactPieces) {
+  const struct {
+    std::uint16_t code;
+    Location where;
+    const char* text;
+  } cases[] = {
+      {2, {0x0010, 0x004F}, "Runtime error 002 at 0010:004F.\r\n"},
+      {200, {0xABCD, 0x0001}, "Runtime error 200 at ABCD:0001.\r\n"},
+      {300, {0x0001, 0xFFFF}, "Runtime error 044 at 0001:FFFF.\r\n"},  // code mod 256
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto outcome = run_in_child(dir.path(), [&] {
+      init_frame();
+      run_error(c.code, c.where);
+    });
+    EXPECT_EQ(outcome.out, c.text);
+    EXPECT_EQ(outcome.status, c.code % 256);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST(Halt, EndsQuietlyWithTheCode) {
+  TempDir dir;
+  for (std::uint16_t code : {0, 1, 255, 256 + 7}) {
+    const auto outcome = run_in_child(dir.path(), [&] {
+      init_frame();
+      halt(code);
+    });
+    EXPECT_EQ(outcome.status, code % 256);
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST(Termination, WritesPendingOutputBeforeTheReport) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    bind_file(std_output, "output.txt");
+    open_write(std_output);
+    write_long(std_output, 123, 0);
+    write_end(std_output);
+    run_error(106, here.at());
+  });
+  EXPECT_EQ(dir.read("output.txt"), "123");
+  EXPECT_EQ(outcome.out, report(106, here.at(__LINE__ - 3)));
+}
+
+TEST(Termination, PendingConsoleOutputComesBeforeTheReport) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    write_long(std_output, 77, 0);  // still bound to standard output, no statement end
+    run_error(5, {0x0001, 0x0002});
+  });
+  EXPECT_EQ(outcome.out, "77" + report(5, {0x0001, 0x0002}));
+}
+
+TEST(Termination, ExitProceduresRunFirstWithIoStatusCleared) {
+  static void (*second)() = [] { write_long(std_output, io_status, 0); };
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    exit_proc = [] {
+      write_long(std_output, 1, 0);
+      exit_proc = second;
+      io_status = 9;
+    };
+    io_status = 42;
+    halt(3);
+  });
+  EXPECT_EQ(outcome.out, "10");
+  EXPECT_EQ(outcome.status, 3);
+}
+
+TEST(CheckIo, ReportsThePendingNumberAtItsLine) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    check_io(here);
+    io_status = 161;
+    check_io(here);
+  });
+  EXPECT_EQ(outcome.out, report(161, here.at(__LINE__ - 2)));
+  EXPECT_EQ(outcome.status, 161);
+}
+
+// Deeper and deeper until check_stack stops it.
+void recurse(int depth) {
+  volatile char locals[64];
+  check_stack(here, sizeof locals);
+  locals[0] = static_cast<char>(depth);
+  if (depth < 1000000) recurse(depth + 1);
+  locals[1] = locals[0];  // keeps the call from becoming a jump
+}
+
+TEST(CheckStack, StopsWithinTheBudget) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    recurse(1);
+  });
+  EXPECT_EQ(outcome.status, 202);
+  EXPECT_EQ(outcome.out.substr(0, 28), "Runtime error 202 at 0001:00");
+}
+
+TEST(CheckStack, PassesOrFailsByTheLimits) {
+  const struct {
+    std::uint16_t locals;
+    std::uint16_t limit;
+    int status;
+  } cases[] = {{8, 0, 0}, {8, 230, 0}, {0xFE00, 0, 202}, {0xFFFF, 0, 202}, {8, 16000, 202}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto outcome = run_in_child(dir.path(), [&] {
+      init_frame();
+      stack_limit = c.limit;
+      check_stack(here, c.locals);
+      halt(0);
+    });
+    EXPECT_EQ(outcome.status, c.status) << c.locals << " " << c.limit;
+  }
+}
+
+TEST(Handlers, DispositionsFoundAtStartArePutBack) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    signal(SIGINT, SIG_IGN);
+    platform::save_handlers();
+    platform::install_handlers([] {});
+    struct sigaction during {};
+    sigaction(SIGINT, nullptr, &during);
+    platform::restore_handlers();
+    struct sigaction after {};
+    sigaction(SIGINT, nullptr, &after);
+    platform::exit_process(during.sa_handler != SIG_IGN && after.sa_handler == SIG_IGN ? 0 : 1);
+  });
+  EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The text-file layer against real files, with every host call recorded
+// through the seam.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix_host.h"
+#include "process.h"
+#include "text_file.h"
+
+using namespace runtime;
+using platform::posix::host_calls;
+using platform::posix::system_calls;
+using testing_support::TempDir;
+
+namespace {
+
+std::vector<std::string> calls;  // "read 128", "write 44", ...
+
+ssize_t recording_read(int fd, void* buffer, size_t count) {
+  calls.push_back("read " + std::to_string(count));
+  return system_calls.read(fd, buffer, count);
+}
+ssize_t recording_write(int fd, const void* buffer, size_t count) {
+  calls.push_back("write " + std::to_string(count));
+  return system_calls.write(fd, buffer, count);
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    io_status = 0;
+    calls.clear();
+    host_calls = system_calls;
+    host_calls.read = recording_read;
+    host_calls.write = recording_write;
+  }
+  void TearDown() override { host_calls = system_calls; }
+
+  std::string path(const char* name) const { return (dir.path() / name).string(); }
+
+  void open_input(const std::string& bytes) {
+    dir.write("input.txt", bytes);
+    bind_file(file, path("input.txt"));
+    open_read(file);
+    ASSERT_EQ(io_status, 0);
+  }
+  void open_output(const std::string& name = "") {
+    bind_file(file, name.empty() ? path("output.txt") : name);
+    open_write(file);
+    ASSERT_EQ(io_status, 0);
+  }
+  std::string output() const { return dir.read("output.txt").value_or("<none>"); }
+
+  TempDir dir;
+  TextFile file{};
+};
+
+struct ReadCase {
+  const char* name;
+  std::string input;
+  std::vector<std::int32_t> values;  // the results of successive read_long calls
+  std::uint16_t status;              // io_status after them
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadLong : public TextFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadLong, YieldsValuesInOrder) {
+  const ReadCase& c = GetParam();
+  open_input(c.input);
+  std::vector<std::int32_t> got;
+  for (std::size_t i = 0; i < c.values.size(); ++i) got.push_back(read_long(file));
+  EXPECT_EQ(got, c.values);
+  EXPECT_EQ(io_status, c.status);
+}
+
+const std::string blanks_126(126, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ReadLong,
+    ::testing::Values(
+        ReadCase{"Empty", "", {0, 0}, 0},
+        ReadCase{"SeparatorsOnly", " \r\n\t\f", {0, 0}, 0},
+        ReadCase{"NegativeWithLineEnd", "  -17\r\n", {-17, 0}, 0},
+        ReadCase{"ExplicitPlus", "+5", {5}, 0},
+        ReadCase{"LeadingZeros", "007", {7}, 0},
+        ReadCase{"MinusZero", "-0", {0}, 0},
+        ReadCase{"Largest", "2147483647", {2147483647}, 0},
+        ReadCase{"Smallest", "-2147483648", {INT32_MIN}, 0},
+        ReadCase{"TooLarge", "2147483648", {0}, 106},
+        ReadCase{"TooSmall", "-2147483649", {0}, 106},
+        ReadCase{"Hex", "$1F $ff -$10", {31, 255, -16}, 0},
+        ReadCase{"HexAllOnes", "$FFFFFFFF $80000000", {-1, INT32_MIN}, 0},
+        ReadCase{"HexTooLarge", "$100000000", {0}, 106},
+        ReadCase{"HexLeadingZeros", "$00000000000000000000000000000FF", {255}, 0},
+        ReadCase{"ControlSeparators", std::string("1\t2\0" "3\f4", 7), {1, 2, 3, 4}, 0},
+        ReadCase{"LoneCrAndLf", "1\r2\n3", {1, 2, 3}, 0},
+        ReadCase{"HighBytesAreTokenBytes", "\xA0" "1", {0}, 106},
+        ReadCase{"EndMarkStopsForGood", "12\x1A" "34", {12, 0, 0}, 0},
+        ReadCase{"EndMarkEndsAToken", "12\x1A", {12, 0}, 0},
+        ReadCase{"ThirtyThreeDigits", std::string(31, '0') + "12", {1, 2}, 0},
+        ReadCase{"ThirtyTwoDigitToken", std::string(30, '0') + "42 7", {42, 7}, 0},
+        ReadCase{"ThirtyThreeOnes", std::string(33, '1'), {0, 0}, 106},
+        ReadCase{"AcrossBufferBoundary", blanks_126 + "12345 6", {12345, 6}, 0},
+        ReadCase{"AtBufferBoundary", std::string(128, ' ') + "9", {9}, 0},
+        ReadCase{"LaterTokensUnread", "7 garbage", {7}, 0},
+        ReadCase{"FailureStopsTheStatement", "1 x 3", {1, 0, 0}, 106}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ParseLong, RejectsMalformedTokens) {
+  for (const char* token : {"12abc", "1,2", "1.5", "1e3", "+", "-", "$", "+-1", "$-1", "-$", "--1",
+                            "$G", "0x10"}) {
+    std::int32_t value = 12345;
+    EXPECT_FALSE(parse_long(reinterpret_cast<const std::uint8_t*>(token),
+                            static_cast<std::uint16_t>(std::strlen(token)), value))
+        << token;
+  }
+}
+
+TEST(ParseLong, AcceptsSignedHex) {
+  const struct {
+    const char* token;
+    std::int32_t value;
+  } cases[] = {{"-$1", -1}, {"+$7fffffff", INT32_MAX}, {"-$80000000", INT32_MIN}, {"-$FFFFFFFF", 1}};
+  for (const auto& c : cases) {
+    std::int32_t value = 0;
+    ASSERT_TRUE(parse_long(reinterpret_cast<const std::uint8_t*>(c.token),
+                           static_cast<std::uint16_t>(std::strlen(c.token)), value))
+        << c.token;
+    EXPECT_EQ(value, c.value) << c.token;
+  }
+}
+
+TEST_F(TextFileTest, ReadsOneBufferAtATimeAndOnlyWhatItNeeds) {
+  open_input(std::string(300, '1').replace(0, 3, "42 "));
+  EXPECT_EQ(read_long(file), 42);
+  EXPECT_EQ(calls, (std::vector<std::string>{"read 128"}));
+  EXPECT_EQ(file.position, 2);  // the separator is left unread
+  EXPECT_EQ(file.end, 128);
+}
+
+TEST_F(TextFileTest, AFailedReadStatementLeavesTheInputWhereItWas) {
+  open_input("x 5");
+  EXPECT_EQ(read_long(file), 0);
+  const std::uint16_t position = file.position;
+  EXPECT_EQ(read_long(file), 0);
+  EXPECT_EQ(file.position, position);
+  EXPECT_EQ(io_status, 106);
+}
+
+struct WriteCase {
+  std::int32_t value;
+  std::int16_t width;
+  const char* text;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.value << " width " << c.width; }
+
+class WriteLong : public TextFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteLong, WritesRightAligned) {
+  open_output();
+  write_long(file, GetParam().value, GetParam().width);
+  write_end(file);
+  close_file(file);
+  EXPECT_EQ(io_status, 0);
+  EXPECT_EQ(output(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WriteLong,
+                         ::testing::Values(WriteCase{0, 0, "0"}, WriteCase{-5, 4, "  -5"},
+                                           WriteCase{123, 2, "123"}, WriteCase{7, -3, "7"},
+                                           WriteCase{INT32_MIN, 0, "-2147483648"},
+                                           WriteCase{INT32_MAX, 12, "  2147483647"}));
+
+TEST_F(TextFileTest, WideFieldsSpanBuffers) {
+  open_output();
+  write_long(file, 42, 200);
+  close_file(file);
+  EXPECT_EQ(output(), std::string(198, ' ') + "42");
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 72"}));
+}
+
+TEST_F(TextFileTest, DiskOutputLeavesInWholeBlocksAndAtClose) {
+  open_output();
+  std::string expected;
+  for (int i = 0; i < 100; ++i) {
+    write_long(file, i, 3);  // 300 bytes, one statement each
+    write_end(file);
+    expected += (i < 10 ? "  " : " ") + std::to_string(i);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128"}));
+  close_file(file);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128", "write 44"}));
+  EXPECT_EQ(output(), expected);
+}
+
+TEST_F(TextFileTest, LineEndIsCrLfAndNothingIsAddedAtClose) {
+  open_output();
+  write_long(file, 6, 0);
+  write_line_end(file);
+  close_file(file);
+  EXPECT_EQ(output(), "6\r\n");
+}
+
+TEST_F(TextFileTest, CharacterDeviceIsDrainedAtEveryStatementEnd) {
+  open_output("/dev/null");
+  EXPECT_EQ(file.flush_proc, drain_device);
+  write_long(file, 1, 0);
+  write_end(file);
+  write_long(file, 22, 0);
+  write_line_end(file);
+  close_file(file);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 1", "write 4"}));
+  EXPECT_EQ(io_status, 0);
+}
+
+TEST_F(TextFileTest, PendingErrorStopsWritesButNotTheCloseDrain) {
+  open_output();
+  write_long(file, 15, 0);
+  io_status = 106;
+  write_long(file, 99, 0);
+  write_line_end(file);
+  close_file(file);
+  EXPECT_EQ(output(), "15");
+  EXPECT_EQ(io_status, 106);
+}
+
+TEST_F(TextFileTest, ModeErrors) {
+  close_file(file);  // never bound
+  EXPECT_EQ(io_status, 103);
+  io_status = 0;
+  open_read(file);
+  EXPECT_EQ(io_status, 102);
+
+  io_status = 0;
+  open_output();
+  close_file(file);
+  EXPECT_EQ(file.mode, mode_closed);
+  write_long(file, 1, 0);
+  EXPECT_EQ(io_status, 105);
+  io_status = 0;
+  write_line_end(file);
+  EXPECT_EQ(io_status, 105);
+  io_status = 0;
+  EXPECT_EQ(read_long(file), 0);
+  EXPECT_EQ(io_status, 104);
+  io_status = 0;
+  close_file(file);
+  EXPECT_EQ(io_status, 103);
+  EXPECT_EQ(file.mode, mode_closed);
+}
+
+TEST_F(TextFileTest, MissingInputStaysBoundAndClosed) {
+  bind_file(file, path("input.txt"));
+  open_read(file);
+  EXPECT_EQ(io_status, 2);
+  EXPECT_EQ(file.mode, mode_closed);
+  EXPECT_EQ(std::string(file.name), path("input.txt"));
+}
+
+TEST_F(TextFileTest, MissingDirectoryIsPathNotFound) {
+  for (auto open : {open_read, open_write}) {
+    io_status = 0;
+    bind_file(file, path("nowhere/input.txt"));
+    open(file);
+    EXPECT_EQ(io_status, 3);
+  }
+}
+
+TEST_F(TextFileTest, DirectoriesAreRefused) {
+  std::filesystem::create_directory(dir.path() / "input.txt");
+  for (auto open : {open_read, open_write}) {
+    io_status = 0;
+    bind_file(file, path("input.txt"));
+    open(file);
+    EXPECT_EQ(io_status, 5);
+    EXPECT_EQ(file.mode, mode_closed);
+  }
+}
+
+TEST_F(TextFileTest, ReopeningClosesFirst) {
+  open_output();
+  write_long(file, 12, 0);
+  open_write(file);  // writes out "12", then truncates
+  EXPECT_EQ(io_status, 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 2"}));
+  close_file(file);
+  EXPECT_EQ(output(), "");
+}
+
+TEST(BindFile, CutsLongNamesAndStopsAtNul) {
+  TextFile file{};
+  bind_file(file, std::string(100, 'a'));
+  EXPECT_EQ(std::string(file.name), std::string(79, 'a'));
+  bind_file(file, std::string_view("ab\0cd", 5));
+  EXPECT_EQ(std::string(file.name), "ab");
+  EXPECT_EQ(file.mode, mode_closed);
+  EXPECT_EQ(file.buffer_size, 128);
+  EXPECT_EQ(file.transfer_proc, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "faults.h"
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "platform/posix_host.h"
+
+using platform::posix::host_calls;
+using platform::posix::system_calls;
+
+namespace testing_support {
+
+namespace {
+
+int target = 0;
+int count = 0;
+Fault planned = Fault::general_failure;
+std::vector<Service> called;
+
+int errno_of(Fault fault) {
+  switch (fault) {
+    case Fault::file_not_found: return ENOENT;
+    case Fault::path_not_found: return ENOTDIR;
+    case Fault::no_free_handle: return EMFILE;
+    case Fault::access_denied: return EACCES;
+    case Fault::write_protected: return EROFS;
+    case Fault::drive_not_ready: return ENXIO;
+    case Fault::device_io_error: return EIO;
+    case Fault::general_failure: return EINVAL;
+    case Fault::disk_full: return ENOSPC;
+    case Fault::user_break: return EINTR;
+  }
+  return EINVAL;
+}
+
+// True when this call is the one to fail; errno is then set.
+bool strikes(Service service) {
+  called.push_back(service);
+  if (++count != target) return false;
+  if (planned == Fault::user_break) raise(SIGINT);
+  errno = errno_of(planned);
+  return true;
+}
+
+int open_call(const char* path, int flags, mode_t mode) {
+  return strikes((flags & O_CREAT) != 0 ? Service::create : Service::open)
+             ? -1 : system_calls.open(path, flags, mode);
+}
+int fstat_call(int fd, struct stat* info) {
+  return strikes(Service::info) ? -1 : system_calls.fstat(fd, info);
+}
+ssize_t read_call(int fd, void* buffer, size_t n) {
+  return strikes(Service::read) ? -1 : system_calls.read(fd, buffer, n);
+}
+ssize_t write_call(int fd, const void* buffer, size_t n) {
+  return strikes(Service::write) ? -1 : system_calls.write(fd, buffer, n);
+}
+int close_call(int fd) {
+  if (!strikes(Service::close)) return system_calls.close(fd);
+  system_calls.close(fd);  // a failing close still releases the descriptor
+  return -1;
+}
+
+}  // namespace
+
+std::string name_of(Fault fault) {
+  static const char* const names[] = {"file_not_found",  "path_not_found", "no_free_handle",
+                                      "access_denied",   "write_protected", "drive_not_ready",
+                                      "device_io_error", "general_failure", "disk_full",
+                                      "user_break"};
+  return names[static_cast<int>(fault)];
+}
+
+std::uint16_t error_number(Fault fault, Service service) {
+  switch (fault) {
+    case Fault::file_not_found: return service == Service::create ? 3 : 2;
+    case Fault::path_not_found: return 3;
+    case Fault::no_free_handle: return 4;
+    case Fault::access_denied: return 5;
+    case Fault::write_protected: return 150;
+    case Fault::drive_not_ready: return 152;
+    case Fault::device_io_error:
+      return service == Service::read ? 161 : service == Service::write || service == Service::close ? 160 : 162;
+    case Fault::general_failure: return 162;
+    case Fault::disk_full: return service == Service::write ? 101 : 162;
+    case Fault::user_break: return 255;
+  }
+  return 0;
+}
+
+void inject(int k, Fault fault) {
+  target = k;
+  count = 0;
+  planned = fault;
+  called.clear();
+  host_calls = {open_call, fstat_call, read_call, write_call, close_call};
+}
+
+const std::vector<Service>& services_called() { return called; }
+
+std::vector<unsigned> lines_containing(const std::string& source, const std::string& text) {
+  std::ifstream file(std::string(SOURCE_DIR) + "/" + source);
+  std::vector<unsigned> lines;
+  std::string line;
+  for (unsigned number = 1; std::getline(file, line); ++number) {
+    if (line.find(text) != std::string::npos) lines.push_back(number);
+  }
+  return lines;
+}
+
+}  // namespace testing_support

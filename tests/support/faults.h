@@ -1,0 +1,47 @@
+// Fault injection through the host seam: host call k (counting every open,
+// fstat, read, write and close from installation on) fails with one error
+// class; all other calls go to the system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+enum class Service { open, create, info, read, write, close };
+
+enum class Fault {
+  file_not_found,
+  path_not_found,
+  no_free_handle,
+  access_denied,
+  write_protected,
+  drive_not_ready,
+  device_io_error,  // a read fault on a read, a write fault on a write
+  general_failure,
+  disk_full,        // a write takes nothing: a short write
+  user_break,       // Ctrl-C arrives during the call
+};
+
+inline constexpr Fault all_faults[] = {
+    Fault::file_not_found,  Fault::path_not_found,  Fault::no_free_handle, Fault::access_denied,
+    Fault::write_protected, Fault::drive_not_ready, Fault::device_io_error, Fault::general_failure,
+    Fault::disk_full,       Fault::user_break};
+
+std::string name_of(Fault fault);
+
+// The error number a service reports for a fault (user_break excluded); for
+// disk_full on a write, 101 on a disk file.
+std::uint16_t error_number(Fault fault, Service service);
+
+// Makes host call k (1-based) fail with `fault` from now on in this process.
+void inject(int k, Fault fault);
+
+// The services called since inject, in order, up to and including the faulty one.
+const std::vector<Service>& services_called();
+
+// Lines of `source` (relative to the source tree) that contain `text`.
+std::vector<unsigned> lines_containing(const std::string& source, const std::string& text);
+
+}  // namespace testing_support

@@ -1,0 +1,60 @@
+// Running programs and program bodies in child processes, in scratch
+// directories, with their status and output captured.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "location.h"
+
+namespace testing_support {
+
+// A fresh temporary directory, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::optional<std::string> read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal number if a signal ended it
+  std::string out;  // bytes written to standard output
+  std::string err;  // bytes written to standard error
+};
+
+// Path of a program built by this project.
+std::string program_path(const std::string& name);
+
+// Runs a built program with `dir` as its current directory and /dev/null as
+// its standard input. `env` ("K=V" strings) is its whole environment.
+Outcome run_program(const std::string& name, const std::filesystem::path& dir,
+                    const std::vector<std::string>& env = {});
+
+// Like run_program, but the child first runs `prepare` (after chdir, before
+// exec) and the parent runs `while_running(pid)` before it waits.
+Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
+                         const std::vector<std::string>& env,
+                         const std::function<void()>& prepare,
+                         const std::function<void(int pid)>& while_running);
+
+// Forks; the child changes to `dir` and runs `body`, which must end the
+// process (a return counts as status 254).
+Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
+
+// The exact bytes of a run-time error report.
+std::string report(std::uint16_t code, runtime::Location where);
+
+}  // namespace testing_support

@@ -1,0 +1,117 @@
+// threen end to end: the built program in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "faults.h"
+#include "process.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr std::uint16_t segment = 0x0010;
+
+// The check points of threen, in program order.
+runtime::Location check_point(int index) {
+  static const auto lines = lines_containing("threen/threen.cpp", "check_io(here)");
+  return {segment, static_cast<std::uint16_t>(lines.at(static_cast<std::size_t>(index)))};
+}
+
+struct Row {
+  std::string input;
+  std::string output;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << ::testing::PrintToString(row.input); }
+
+class ThreenRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(ThreenRows, WritesThreeNMinusSixIn16Bits) {
+  TempDir dir;
+  dir.write("input.txt", GetParam().input);
+  const Outcome outcome = run_program("threen", dir.path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(dir.read("output.txt"), GetParam().output);
+  EXPECT_EQ(dir.read("input.txt"), GetParam().input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThreenRows,
+    ::testing::Values(Row{"0", "-6"}, Row{"1", "-3"}, Row{"2", "0"}, Row{"7", "15"},
+                      Row{"10925", "-32767"}, Row{"32767", "32759"}, Row{"32768", "32762"},
+                      Row{"70000", "13386"}, Row{"-1", "-9"}, Row{"2147483647", "-9"},
+                      Row{"", "-6"}, Row{" \r\n\r\n ", "-6"}, Row{"7 anything else", "15"},
+                      Row{"7\r\nx", "15"}, Row{"$10", "42"}, Row{"\x1A" "7", "-6"}));
+
+TEST(Threen, MissingInputLeavesOutputAlone) {
+  TempDir dir;
+  dir.write("output.txt", "previous");
+  const Outcome outcome = run_program("threen", dir.path());
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, report(2, check_point(0)));
+  EXPECT_EQ(dir.read("output.txt"), "previous");
+}
+
+TEST(Threen, MalformedNumberLeavesOutputEmpty) {
+  for (const char* input : {"x", "12abc", "+", "$", "2147483648", "+-1"}) {
+    TempDir dir;
+    dir.write("input.txt", input);
+    const Outcome outcome = run_program("threen", dir.path());
+    EXPECT_EQ(outcome.status, 106) << input;
+    EXPECT_EQ(outcome.out, report(106, check_point(2))) << input;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(dir.read("output.txt"), "") << input;
+    EXPECT_EQ(dir.read("input.txt"), input);
+  }
+}
+
+TEST(Threen, DirectoriesAreAccessDenied) {
+  const struct {
+    const char* directory;
+    int check;
+  } cases[] = {{"input.txt", 0}, {"output.txt", 1}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("input.txt", "7");
+    std::filesystem::remove(dir.path() / c.directory);
+    std::filesystem::create_directory(dir.path() / c.directory);
+    const Outcome outcome = run_program("threen", dir.path());
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.out, report(5, check_point(c.check)));
+  }
+}
+
+// A user break while threen waits on a FIFO input.txt: first in the open
+// (nobody has the FIFO open for writing), then in the read (a writer that
+// writes nothing). Both keys end it like halt(255), without a report.
+TEST(Threen, UserBreakEndsABlockedService) {
+  for (int signal : {SIGINT, SIGQUIT}) {
+    for (bool writer : {false, true}) {
+      TempDir dir;
+      const auto fifo = dir.path() / "input.txt";
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      int writer_fd = -1;
+      const Outcome outcome = run_program_with(
+          "threen", dir.path(), {}, nullptr, [&](int pid) {
+            if (writer) writer_fd = open(fifo.c_str(), O_WRONLY);  // meets the child's open
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(pid, signal);
+          });
+      if (writer_fd >= 0) close(writer_fd);
+      EXPECT_EQ(outcome.status, 255) << signal << writer;
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(dir.read("output.txt"), writer ? std::optional<std::string>("") : std::nullopt);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "fixed_cases.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "oracle_real.h"
+
+namespace fixed_cases {
+
+reals::Real80 nearest(std::string_view value) {
+  std::string v(value);
+  const bool negative = !v.empty() && v[0] == '-';
+  if (negative) v.erase(0, 1);
+  const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
+  if (v == "inf") return reals::Real80::make(sign | 0x7FFF, 0x8000000000000000);
+  if (v == "nan") return reals::Real80::make(0x7FFF, 0xC000000000000000);
+  oracle::Value x;
+  if (const auto caret = v.find('^'); caret != std::string::npos) {
+    const long power = std::stol(v.substr(caret + 1));
+    if (power < -16382) {  // a denormal, built as its bit pattern
+      return reals::Real80::make(sign, std::uint64_t{1} << (63 - (-16382 - power)));
+    }
+    x = oracle::Value{false, mpz_class(1) << 63, power - 63};
+  } else if (const auto slash = v.find('/'); slash != std::string::npos) {
+    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, slash))),
+                    oracle::from_exact(mpz_class(v.substr(slash + 1))));
+  } else if (const auto point = v.find('.'); point != std::string::npos) {
+    const std::string fraction = v.substr(point + 1);
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, fraction.size());
+    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, point) + fraction)), oracle::from_exact(scale));
+  } else if (const auto e = v.find('e'); e != std::string::npos) {
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(std::stol(v.substr(e + 1)))));
+    const oracle::Value mantissa = oracle::from_exact(mpz_class(v.substr(0, e)));
+    if (v[e + 1] != '-') std::abort();  // only exact divisions: 10^k must be an exact operand
+    x = oracle::div(mantissa, oracle::from_exact(scale));
+  } else {
+    x = oracle::from_exact(mpz_class(v));
+  }
+  x.negative = negative;
+  return oracle::to_bits(x);
+}
+
+}  // namespace fixed_cases

@@ -1,0 +1,36 @@
+// The decimal conversion and the triangle program written over the exact model
+// of oracle_real.h, as references for the project's real_to_text, write_fixed
+// and triarea.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "oracle_real.h"
+#include "real80.h"
+
+namespace oracle {
+
+// Ti = 10^(8 * 2^i) rounded to nearest, derived from the exact power.
+Value power_of_ten(int i);
+
+// The 18-digit string of x and the decimal exponent of its first digit; empty
+// with exponent 0 for zeros and denormals.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+Decimal decimal_of(reals::Real80 x);
+
+std::string text(reals::Real80 x, int n);
+std::string text(reals::Real80 x, const Decimal& decimal, int n);  // decimal = decimal_of(x)
+std::string fixed_field(reals::Real80 x, int width, int decimals);  // write_fixed's bytes
+
+// What triarea leaves: its exit status and the bytes of output.txt.
+struct Run {
+  int status = 0;
+  std::string output;
+};
+Run triangle(const std::int32_t (&numbers)[6]);
+
+}  // namespace oracle
