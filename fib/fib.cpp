@@ -1,0 +1,104 @@
+// The main sequence: read_input, compute_fibonacci, write_result, halt(0),
+// each file statement followed by its own check point.
+#include "fib.h"
+
+#include <cstring>
+
+#include "console.h"
+#include "frame.h"
+
+using namespace runtime;
+
+namespace fib {
+
+namespace {
+
+constexpr Module here{0x0020};
+
+// The most significant non-zero position, 0 when every digit is zero. Eight
+// positions at a time: most of fibbig's capacity is leading zeros.
+int top_position(const std::uint8_t* digits, int capacity) {
+  int p = capacity;
+  for (; p >= 8; p -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, digits + p - 8, sizeof word);
+    if (word != 0) break;
+  }
+  while (p > 0 && digits[p - 1] == 0) --p;
+  return p;
+}
+
+}  // namespace
+
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+std::int32_t Program<digit_capacity, runs_screen_startup>::n;
+
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+std::uint8_t Program<digit_capacity, runs_screen_startup>::result_digits[digit_capacity];
+
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+Limb Program<digit_capacity, runs_screen_startup>::work[work_limbs(digit_capacity)];
+
+// input.txt is closed again before anything is computed.
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+void Program<digit_capacity, runs_screen_startup>::read_input() {
+  check_stack(here, 0);
+  bind_file(std_input, "input.txt");
+  open_read(std_input);
+  check_io(here);
+  n = read_long(std_input);
+  read_end(std_input);
+  check_io(here);
+  close_file(std_input);
+  check_io(here);
+}
+
+// Only the low 16 bits of n, read as signed, count, except that n = 1 and
+// n = 2 are recognised on all 32 bits and written at once.
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+void Program<digit_capacity, runs_screen_startup>::compute_fibonacci() {
+  check_stack(here, sizeof(std::int16_t));
+  if (n == 1 || n == 2) {
+    result_digits[0] = 1;
+    write_result();
+  }
+  const auto pass_limit = static_cast<std::int16_t>(n);
+  if (pass_limit < 3) return;
+  fibonacci_digits(static_cast<std::uint16_t>(pass_limit), result_digits, digit_capacity, work);
+}
+
+// output.txt is created here and nowhere else; one write statement per digit.
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+void Program<digit_capacity, runs_screen_startup>::write_result() {
+  check_stack(here, sizeof(std::int16_t));
+  bind_file(std_output, "output.txt");
+  open_write(std_output);
+  check_io(here);
+  for (int p = top_position(result_digits, digit_capacity); p >= 1; --p) {
+    write_long(std_output, result_digits[p - 1], 0);
+    write_end(std_output);
+    check_io(here);  // digit statement
+  }
+  close_file(std_output);
+  check_io(here);
+}
+
+template <std::uint16_t digit_capacity, bool runs_screen_startup>
+void Program<digit_capacity, runs_screen_startup>::run() {
+  init_frame();
+  if constexpr (runs_screen_startup) screen_startup();
+  check_stack(here, 0);
+  read_input();
+  compute_fibonacci();
+  write_result();
+  halt(0);
+}
+
+template struct Program<20000, true>;
+template struct Program<100, false>;
+
+}  // namespace fib
+
+void run_fibbig() { fib::Fibbig::run(); }
+
+void run_fibsmall() { fib::Fibsmall::run(); }

@@ -1,0 +1,144 @@
+// Fast doubling on the pair (F(k), F(k-1)), two squarings per bit of m:
+//   F(2k+1) = 4 F(k)^2 - F(k-1)^2 + 2(-1)^k
+//   F(2k-1) = F(k)^2 + F(k-1)^2
+//   F(2k)   = F(2k+1) - F(2k-1)
+// All arithmetic is modulo 10^capacity: the top limb holds only the digits
+// left over above the full limbs and wraps at its own base, so a carry out of
+// the top is dropped and a borrow wraps, exactly as in fixed-width digits.
+#include "fib_digits.h"
+
+#include <cstring>
+
+namespace fib {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+struct Modulus {
+  std::uint16_t limbs;  // limbs of 10^capacity
+  Limb top_base;        // base of the top limb: 10 to the digits it holds
+};
+
+Modulus modulus_of(std::uint16_t capacity) {
+  const std::uint16_t limbs = limb_count(capacity);
+  Limb top_base = 1;
+  for (unsigned d = limb_digits * (limbs - 1u); d < capacity; ++d) top_base *= 10;
+  return {limbs, top_base};
+}
+
+// A number of `length` significant limbs; limbs above it are not read.
+struct Number {
+  Limb* limbs;
+  std::uint16_t length;
+};
+
+std::uint16_t significant(const Limb* limbs, unsigned length) {
+  while (length > 0 && limbs[length - 1] == 0) --length;
+  return static_cast<std::uint16_t>(length);
+}
+
+Limb limb_at(const Number& x, unsigned i) { return i < x.length ? x.limbs[i] : 0; }
+
+// Floor division of v by the base of limb i: the limb v mod base goes to
+// `limb`, the quotient is the carry.
+std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
+  const auto base = static_cast<std::int64_t>(i + 1u == mod.limbs ? mod.top_base : limb_base);
+  std::int64_t carry = i + 1u == mod.limbs ? v / base : v / static_cast<std::int64_t>(limb_base);
+  std::int64_t rest = v - carry * base;
+  if (rest < 0) {
+    rest += base;
+    --carry;
+  }
+  limb = static_cast<Limb>(rest);
+  return carry;
+}
+
+// out = a^2, column by column: each column sums its cross products once,
+// doubles them and adds the diagonal square.
+void square(const Number& a, Number& out, const Modulus& mod) {
+  const unsigned n = a.length;
+  const unsigned columns = 2 * n < mod.limbs ? 2 * n : mod.limbs;
+  const Limb* x = a.limbs;
+  Wide carry = 0;
+  for (unsigned column = 0; column < columns; ++column) {
+    Wide cross = 0;
+    for (unsigned i = column < n ? 0 : column - n + 1, j = column - i; i < j; ++i, --j) {
+      cross += Wide{x[i]} * x[j];
+    }
+    Wide sum = carry + 2 * cross;
+    if (column % 2 == 0) sum += Wide{x[column / 2]} * x[column / 2];
+    const Limb base = column + 1 == mod.limbs ? mod.top_base : limb_base;
+    carry = sum / base;
+    out.limbs[column] = static_cast<Limb>(sum - carry * base);
+  }
+  out.length = significant(out.limbs, columns);
+}
+
+// From s1 = F(k)^2 and s0 = F(k-1)^2, the pair for 2k+1 when `bit` is set,
+// else the pair for 2k, into (high, low).
+void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Number& high,
+                 Number& low, const Modulus& mod) {
+  std::int64_t carry_next = k_odd ? -2 : 2;  // F(2k+1)
+  std::int64_t carry_prev = 0;               // F(2k-1)
+  std::int64_t carry_even = 0;               // F(2k)
+  const unsigned length = s1.length > s0.length ? s1.length : s0.length;
+  unsigned i = 0;
+  for (; i < mod.limbs && (i < length || carry_next != 0 || carry_prev != 0 || carry_even != 0);
+       ++i) {
+    const auto a = static_cast<std::int64_t>(limb_at(s1, i));
+    const auto b = static_cast<std::int64_t>(limb_at(s0, i));
+    Limb next, prev, even;
+    carry_next = split(4 * a - b + carry_next, i, mod, next);
+    carry_prev = split(a + b + carry_prev, i, mod, prev);
+    carry_even = split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) + carry_even,
+                       i, mod, even);
+    high.limbs[i] = bit ? next : even;
+    low.limbs[i] = bit ? even : prev;
+  }
+  high.length = significant(high.limbs, i);
+  low.length = significant(low.limbs, i);
+}
+
+// Limbs to one digit per element; the positions above the number become 0.
+void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
+  unsigned p = 0;
+  for (unsigned i = 0; i < x.length; ++i) {
+    // Two halves of nine digits keep the divisions 32-bit.
+    const auto limb = x.limbs[i];
+    std::uint32_t halves[2] = {static_cast<std::uint32_t>(limb % 1'000'000'000),
+                               static_cast<std::uint32_t>(limb / 1'000'000'000)};
+    for (std::uint32_t half : halves) {
+      for (unsigned d = 0; d < 9 && p < capacity; ++d, ++p) {
+        digits[p] = static_cast<std::uint8_t>(half % 10);
+        half /= 10;
+      }
+    }
+  }
+  std::memset(digits + p, 0, capacity - p);
+}
+
+}  // namespace
+
+void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work) {
+  const Modulus mod = modulus_of(capacity);
+  // Start at k = 0 with (F(0), F(-1)) = (0, 1); each bit of m, highest first,
+  // doubles k and adds the bit.
+  Number fk{work, 0};
+  Number fk_1{work + mod.limbs, 1};
+  Number s1{work + 2 * mod.limbs, 0};
+  Number s0{work + 3 * mod.limbs, 0};
+  fk_1.limbs[0] = 1;
+  unsigned k = 0;
+  for (int shift = 15; shift >= 0; --shift) {
+    const bool bit = (m >> shift) & 1u;
+    if (k == 0 && !bit) continue;
+    square(fk, s1, mod);
+    square(fk_1, s0, mod);
+    double_step(s1, s0, k % 2 == 1, bit, fk, fk_1, mod);
+    k = 2 * k + bit;
+  }
+  spread(fk, digits, capacity);
+}
+
+}  // namespace fib

@@ -1,0 +1,28 @@
+// Fibonacci numbers modulo 10^capacity, computed by fast doubling on decimal
+// limbs. Limbs are powers of ten, so the digits fall out without any radix
+// conversion.
+#pragma once
+
+#include <cstdint>
+
+namespace fib {
+
+// One limb holds 18 decimal digits, least significant limb first.
+using Limb = std::uint64_t;
+inline constexpr std::uint16_t limb_digits = 18;
+inline constexpr Limb limb_base = 1'000'000'000'000'000'000;
+
+// Limbs needed for `capacity` digits.
+constexpr std::uint16_t limb_count(std::uint16_t capacity) {
+  return static_cast<std::uint16_t>((capacity + limb_digits - 1) / limb_digits);
+}
+
+// Limbs of work space fibonacci_digits needs for `capacity` digits.
+constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(capacity); }
+
+// Stores F(m) modulo 10^capacity in digits[0..capacity), one decimal digit per
+// element, units first; `work` holds work_limbs(capacity) limbs. m <= 32767:
+// the squared values then have at most 191 limbs, so no column sum overflows.
+void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work);
+
+}  // namespace fib

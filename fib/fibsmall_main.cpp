@@ -1,0 +1,3 @@
+#include "fib.h"
+
+int main() { run_fibsmall(); }
