@@ -1,0 +1,44 @@
+// The interface both arithmetic engines implement. Each operation computes the
+// x87 masked response under 64-bit precision, rounding to nearest, and returns
+// the exception flags it raised; the dispatcher (real80.cpp) decides what an
+// unmasked flag means.
+#pragma once
+
+#include <cstdint>
+
+#include "real80.h"
+
+namespace reals {
+
+struct Result {
+  Real80 value;
+  std::uint8_t flags;
+};
+
+struct Comparison {
+  Order order;
+  std::uint8_t flags;
+};
+
+struct Engine {
+  Result (*from_long)(std::int32_t value);
+  Result (*from_single)(std::uint32_t bits);
+  Result (*add)(Real80 a, Real80 b);
+  Result (*sub)(Real80 a, Real80 b);
+  Result (*mul)(Real80 a, Real80 b);
+  Result (*div)(Real80 a, Real80 b);
+  Result (*sqrt)(Real80 x);
+  Result (*round)(Real80 x);
+  Comparison (*compare)(Real80 a, Real80 b);
+};
+
+// Portable integer arithmetic: the same results on every host.
+extern const Engine software_engine;
+
+// The host's x87 unit, or null where the host has none.
+const Engine* hardware_engine();
+
+// The engine init_reals chose.
+const Engine& chosen_engine();
+
+}  // namespace reals

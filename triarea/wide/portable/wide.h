@@ -1,0 +1,50 @@
+// 64 × 64 → 128-bit multiply and 128 / 64 divide in 32-bit digits, for
+// compilers without a 128-bit integer type.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace reals::wide {
+
+inline constexpr std::uint64_t digit = 1ull << 32;
+inline constexpr std::uint64_t low_digit = digit - 1;
+
+// hi:lo = a × b.
+inline void mul(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+  const std::uint64_t a1 = a >> 32, a0 = a & low_digit, b1 = b >> 32, b0 = b & low_digit;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & low_digit) + (p10 & low_digit);
+  lo = (middle << 32) | (p00 & low_digit);
+  hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// One quotient digit of (u:next) / v with v normalised; u < v·digit.
+inline std::uint64_t divide_step(std::uint64_t u, std::uint64_t next, std::uint64_t v,
+                                 std::uint64_t& rest) {
+  const std::uint64_t v1 = v >> 32, v0 = v & low_digit;
+  std::uint64_t q = u / v1, rhat = u - q * v1;
+  while (q >= digit || q * v0 > ((rhat << 32) | next)) {
+    --q;
+    rhat += v1;
+    if (rhat >= digit) break;
+  }
+  rest = (u << 32) + next - q * v;
+  return q;
+}
+
+// q and r of hi:lo / d; requires hi < d, so q fits in 64 bits.
+inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q,
+                std::uint64_t& r) {
+  const int s = std::countl_zero(d);
+  const std::uint64_t v = d << s;
+  const std::uint64_t u = s == 0 ? hi : (hi << s) | (lo >> (64 - s));
+  const std::uint64_t un = lo << s;
+  std::uint64_t rest;
+  const std::uint64_t q1 = divide_step(u, un >> 32, v, rest);
+  const std::uint64_t q0 = divide_step(rest, un & low_digit, v, rest);
+  q = (q1 << 32) | q0;
+  r = rest >> s;
+}
+
+}  // namespace reals::wide

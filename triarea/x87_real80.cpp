@@ -1,0 +1,105 @@
+// The hardware engine: each operation is one x87 instruction on operands
+// loaded from memory. The unit runs with every exception masked and the status
+// word is read right after the instruction, so both engines report the same
+// way and the dispatcher alone decides what is fatal.
+#include <cstdint>
+
+#include "engine.h"
+
+namespace reals {
+
+// A modern x87 is a 387-class unit: denormal operands masked.
+const std::uint16_t default_fp_control = 0x1332;
+
+namespace {
+
+// All exceptions masked, 64-bit precision, to nearest.
+constexpr std::uint16_t masked_control = 0x037F;
+constexpr std::uint16_t flag_bits = 0x3F;
+constexpr std::uint16_t c0 = 0x0100, c2 = 0x0400, c3 = 0x4000;
+
+Result finish(Real80 value, std::uint16_t status) {
+  return {value, static_cast<std::uint8_t>(status & flag_bits)};
+}
+
+Result from_long(std::int32_t value) {
+  Real80 r;
+  std::uint16_t status;
+  asm volatile("fnclex\n\tfildl %2\n\tfstpt %0\n\tfnstsw %1"
+               : "=m"(r), "=m"(status)
+               : "m"(value));
+  return finish(r, status);
+}
+
+Result from_single(std::uint32_t bits) {
+  Real80 r;
+  std::uint16_t status;
+  asm volatile("fnclex\n\tflds %2\n\tfstpt %0\n\tfnstsw %1"
+               : "=m"(r), "=m"(status)
+               : "m"(bits));
+  return finish(r, status);
+}
+
+// st(0) = a, st(1) = b, then `op` leaves a (op) b in st(0).
+#define X87_BINARY(name, op)                                              \
+  Result name(Real80 a, Real80 b) {                                       \
+    Real80 r;                                                             \
+    std::uint16_t status;                                                 \
+    asm volatile("fnclex\n\tfldt %3\n\tfldt %2\n\t" op                    \
+                 " %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)\n\tfnstsw %1" \
+                 : "=m"(r), "=m"(status)                                  \
+                 : "m"(a), "m"(b));                                       \
+    return finish(r, status);                                             \
+  }
+
+X87_BINARY(add, "fadd")
+X87_BINARY(sub, "fsub")
+X87_BINARY(mul, "fmul")
+X87_BINARY(div, "fdiv")
+#undef X87_BINARY
+
+Result sqrt(Real80 x) {
+  Real80 r;
+  std::uint16_t status;
+  asm volatile("fnclex\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1"
+               : "=m"(r), "=m"(status)
+               : "m"(x));
+  return finish(r, status);
+}
+
+Result round(Real80 x) {
+  Real80 r;
+  std::uint16_t status;
+  asm volatile("fnclex\n\tfldt %2\n\tfrndint\n\tfstpt %0\n\tfnstsw %1"
+               : "=m"(r), "=m"(status)
+               : "m"(x));
+  return finish(r, status);
+}
+
+// FCOM: a signalling compare, invalid for any NaN operand.
+Comparison compare(Real80 a, Real80 b) {
+  std::uint16_t status;
+  asm volatile(
+      "fnclex\n\tfldt %2\n\tfldt %1\n\tfcom %%st(1)\n\tfnstsw %0\n\t"
+      "fstp %%st(0)\n\tfstp %%st(0)"
+      : "=m"(status)
+      : "m"(a), "m"(b));
+  Order order = Order::greater;
+  switch (status & (c0 | c2 | c3)) {
+    case c0: order = Order::less; break;
+    case c3: order = Order::equal; break;
+    case c0 | c2 | c3: order = Order::unordered; break;
+  }
+  return {order, static_cast<std::uint8_t>(status & flag_bits)};
+}
+
+constexpr Engine x87{from_long, from_single, add, sub, mul, div, sqrt, round, compare};
+
+}  // namespace
+
+const Engine* hardware_engine() {
+  asm volatile("fldcw %0\n\tfnclex" : : "m"(masked_control));
+  return &x87;
+}
+
+}  // namespace reals
