@@ -54,6 +54,20 @@ std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
   return carry;
 }
 
+// Sum of x[i] * x[j] over the pairs i < j with i + j constant, walking i up
+// and j down; unrolled, since squaring is where the time goes.
+Wide cross_products(const Limb* lo, const Limb* hi) {
+  Wide sum = 0;
+  for (; hi - lo >= 7; lo += 4, hi -= 4) {
+    sum += Wide{lo[0]} * hi[0];
+    sum += Wide{lo[1]} * hi[-1];
+    sum += Wide{lo[2]} * hi[-2];
+    sum += Wide{lo[3]} * hi[-3];
+  }
+  for (; lo < hi; ++lo, --hi) sum += Wide{*lo} * *hi;
+  return sum;
+}
+
 // out = a^2, column by column: each column sums its cross products once,
 // doubles them and adds the diagonal square.
 void square(const Number& a, Number& out, const Modulus& mod) {
@@ -62,11 +76,8 @@ void square(const Number& a, Number& out, const Modulus& mod) {
   const Limb* x = a.limbs;
   Wide carry = 0;
   for (unsigned column = 0; column < columns; ++column) {
-    Wide cross = 0;
-    for (unsigned i = column < n ? 0 : column - n + 1, j = column - i; i < j; ++i, --j) {
-      cross += Wide{x[i]} * x[j];
-    }
-    Wide sum = carry + 2 * cross;
+    const unsigned first = column < n ? 0 : column - n + 1;
+    Wide sum = carry + 2 * cross_products(x + first, x + (column - first));
     if (column % 2 == 0) sum += Wide{x[column / 2]} * x[column / 2];
     const Limb base = column + 1 == mod.limbs ? mod.top_base : limb_base;
     carry = sum / base;
@@ -101,19 +112,32 @@ void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Numbe
 }
 
 // Limbs to one digit per element; the positions above the number become 0.
+// Nine digits at a time in 32 bits, two at a time from a table.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
-  unsigned p = 0;
-  for (unsigned i = 0; i < x.length; ++i) {
-    // Two halves of nine digits keep the divisions 32-bit.
-    const auto limb = x.limbs[i];
-    std::uint32_t halves[2] = {static_cast<std::uint32_t>(limb % 1'000'000'000),
-                               static_cast<std::uint32_t>(limb / 1'000'000'000)};
-    for (std::uint32_t half : halves) {
-      for (unsigned d = 0; d < 9 && p < capacity; ++d, ++p) {
-        digits[p] = static_cast<std::uint8_t>(half % 10);
-        half /= 10;
-      }
+  static constexpr auto pairs = [] {
+    struct { std::uint8_t low[100], high[100]; } t{};
+    for (unsigned v = 0; v < 100; ++v) {
+      t.low[v] = static_cast<std::uint8_t>(v % 10);
+      t.high[v] = static_cast<std::uint8_t>(v / 10);
     }
+    return t;
+  }();
+  unsigned p = 0;
+  std::uint8_t limb_text[limb_digits];
+  for (unsigned i = 0; i < x.length; ++i) {
+    const std::uint32_t halves[2] = {static_cast<std::uint32_t>(x.limbs[i] % 1'000'000'000),
+                                     static_cast<std::uint32_t>(x.limbs[i] / 1'000'000'000)};
+    std::uint8_t* d = limb_text;
+    for (std::uint32_t half : halves) {
+      for (unsigned k = 0; k < 4; ++k, half /= 100) {
+        *d++ = pairs.low[half % 100];
+        *d++ = pairs.high[half % 100];
+      }
+      *d++ = static_cast<std::uint8_t>(half);
+    }
+    const unsigned count = capacity - p < limb_digits ? capacity - p : limb_digits;
+    std::memcpy(digits + p, limb_text, count);
+    p += count;
   }
   std::memset(digits + p, 0, capacity - p);
 }
