@@ -23,7 +23,7 @@ bool terminating = false;
 void write_report() {
   static constexpr char prefix[] = "Runtime error ";
   static constexpr char hex[] = "0123456789ABCDEF";
-  char line[32];
+  char line[40];  // the report is 33 bytes
   unsigned n = 0;
   for (const char* p = prefix; *p != '\0'; ++p) line[n++] = *p;
   const unsigned code = exit_code % 256;
