@@ -129,18 +129,18 @@ Result div(Real80 ra, Real80 rb) {
   const Unpacked a = unpack(ra), b = unpack(rb);
   Real80 result;
   if (nan_operand(a, ra, b, rb, flags, result)) return {result, flags};
-  if (a.denormal || b.denormal) flags |= fp_denormal;
   const bool sign = a.sign != b.sign;
+  // A zero divisor is found before a denormal dividend.
+  if (b.kind == Kind::zero && a.kind != Kind::infinity) {
+    if (a.kind == Kind::zero) return invalid(flags);
+    return {infinity(sign), fp_zero_divide};
+  }
+  if (a.denormal || b.denormal) flags |= fp_denormal;
   if (a.kind == Kind::infinity) {
     if (b.kind == Kind::infinity) return invalid(flags);
     return {infinity(sign), flags};
   }
   if (b.kind == Kind::infinity) return {zero(sign), flags};
-  if (b.kind == Kind::zero) {
-    if (a.kind == Kind::zero) return invalid(flags);
-    flags |= fp_zero_divide;
-    return {infinity(sign), flags};
-  }
   if (a.kind == Kind::zero) return {zero(sign), flags};
   std::int32_t exp = a.exp - b.exp + bias;
   std::uint64_t rest = a.sig;
@@ -205,9 +205,9 @@ Result sqrt(Real80 rx) {
   const Unpacked x = unpack(rx);
   Real80 result;
   if (nan_operand(x, rx, flags, result)) return {result, flags};
-  if (x.denormal) flags |= fp_denormal;
   if (x.kind == Kind::zero) return {zero(x.sign), flags};
-  if (x.sign) return invalid(flags);
+  if (x.sign) return invalid(flags);  // before a denormal operand
+  if (x.denormal) flags |= fp_denormal;
   if (x.kind == Kind::infinity) return {infinity(false), flags};
   const std::int32_t e = x.exp - bias;
   // n = sig · 2^63 or 2^64 so that √n has 64 bits and the exponent halves.
