@@ -22,21 +22,21 @@ reals::Real80 nearest(std::string_view value) {
     }
     x = oracle::Value{false, mpz_class(1) << 63, power - 63};
   } else if (const auto slash = v.find('/'); slash != std::string::npos) {
-    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, slash))),
-                    oracle::from_exact(mpz_class(v.substr(slash + 1))));
+    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, slash), 10)),
+                    oracle::from_exact(mpz_class(v.substr(slash + 1), 10)));
   } else if (const auto point = v.find('.'); point != std::string::npos) {
     const std::string fraction = v.substr(point + 1);
     mpz_class scale;
     mpz_ui_pow_ui(scale.get_mpz_t(), 10, fraction.size());
-    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, point) + fraction)), oracle::from_exact(scale));
+    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, point) + fraction, 10)), oracle::from_exact(scale));
   } else if (const auto e = v.find('e'); e != std::string::npos) {
     mpz_class scale;
     mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(std::stol(v.substr(e + 1)))));
-    const oracle::Value mantissa = oracle::from_exact(mpz_class(v.substr(0, e)));
+    const oracle::Value mantissa = oracle::from_exact(mpz_class(v.substr(0, e), 10));
     if (v[e + 1] != '-') std::abort();  // only exact divisions: 10^k must be an exact operand
     x = oracle::div(mantissa, oracle::from_exact(scale));
   } else {
-    x = oracle::from_exact(mpz_class(v));
+    x = oracle::from_exact(mpz_class(v, 10));
   }
   x.negative = negative;
   return oracle::to_bits(x);

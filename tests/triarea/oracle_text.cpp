@@ -16,6 +16,31 @@ long floor_div(long a, long b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+bool sign_of(reals::Real80 x) { return (x.sign_exponent() & 0x8000) != 0; }
+int field_of(reals::Real80 x) { return x.sign_exponent() & 0x7FFF; }
+
+// Keeps k digits of d, rounding half up on the digits alone.
+void keep_digits(std::string& digits, int& exponent, int k) {
+  if (k < 0) {
+    digits.clear();
+    return;
+  }
+  if (k >= digit_count) return;
+  const bool up = digits[static_cast<std::size_t>(k)] >= '5';
+  mpz_class kept = k == 0 ? mpz_class(0) : mpz_class(digits.substr(0, static_cast<std::size_t>(k)), 10);
+  if (up) kept += 1;
+  const std::string s = kept == 0 ? std::string() : kept.get_str();
+  if (static_cast<int>(s.size()) > k) {
+    digits.assign(1, '1');
+    ++exponent;
+  } else {
+    digits.assign(static_cast<std::size_t>(k) - s.size(), '0');
+    digits.append(s);
+  }
+}
+
+}  // namespace
+
 Value scale(Value v, int k) {
   if (k > largest_step) {
     v = mul(v, power_of_ten(9));
@@ -34,30 +59,6 @@ Value scale(Value v, int k) {
   }
   return k > 0 ? mul(v, p) : div(v, p);
 }
-
-bool sign_of(reals::Real80 x) { return (x.sign_exponent() & 0x8000) != 0; }
-int field_of(reals::Real80 x) { return x.sign_exponent() & 0x7FFF; }
-
-// Keeps k digits of d, rounding half up on the digits alone.
-void keep_digits(std::string& digits, int& exponent, int k) {
-  if (k < 0) {
-    digits.clear();
-    return;
-  }
-  if (k >= digit_count) return;
-  const bool up = digits[static_cast<std::size_t>(k)] >= '5';
-  mpz_class kept = k == 0 ? mpz_class(0) : mpz_class(digits.substr(0, static_cast<std::size_t>(k)));
-  if (up) kept += 1;
-  const std::string s = kept == 0 ? std::string() : kept.get_str();
-  if (static_cast<int>(s.size()) > k) {
-    digits = "1";
-    ++exponent;
-  } else {
-    digits = std::string(static_cast<std::size_t>(k) - s.size(), '0') + s;
-  }
-}
-
-}  // namespace
 
 Value power_of_ten(int i) {
   static const std::array<Value, 10> table = [] {
@@ -86,7 +87,8 @@ Decimal decimal_of(reals::Real80 x) {
   }
   const std::string s = integer_of(round_integral(y)).get_str();
   if (s.size() > digit_count) std::abort();
-  d.digits = s == "0" ? std::string(digit_count, '0') : std::string(digit_count - s.size(), '0') + s;
+  d.digits.assign(digit_count - s.size(), '0');
+  d.digits.append(s);
   return d;
 }
 
@@ -122,15 +124,18 @@ std::string text(reals::Real80 x, const Decimal& decimal, int n) {
   out += digit(0);
   if (-n > 1) out += '.';
   for (long i = 1; i < -n; ++i) out += digit(i);
-  char tail[8];
+  char tail[16];
   std::snprintf(tail, sizeof tail, "E%c%04d", e < 0 ? '-' : '+', std::abs(e));
-  return out + tail;
+  out.append(tail);
+  return out;
 }
 
 std::string fixed_field(reals::Real80 x, int width, int decimals) {
   const int n = decimals >= 0 ? decimals : std::min(8 - width, -2);
   const std::string t = text(x, n);
-  return width > static_cast<int>(t.size()) ? std::string(static_cast<std::size_t>(width) - t.size(), ' ') + t : t;
+  std::string field(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), ' ');
+  field.append(t);
+  return field;
 }
 
 Run triangle(const std::int32_t (&numbers)[6]) {

@@ -14,6 +14,9 @@ namespace oracle {
 // Ti = 10^(8 * 2^i) rounded to nearest, derived from the exact power.
 Value power_of_ten(int i);
 
+// v * 10^k by the table, each step rounded, as the conversion scales.
+Value scale(Value v, int k);
+
 // The 18-digit string of x and the decimal exponent of its first digit; empty
 // with exponent 0 for zeros and denormals.
 struct Decimal {

@@ -1,0 +1,85 @@
+// The built triarea program against the oracle on each engine: seeded random
+// triangles give the same output.txt bytes and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "fixed_engines.h"
+#include "oracle_scale.h"
+#include "oracle_text.h"
+#include "process.h"
+
+namespace {
+
+using Numbers = std::int32_t[6];
+
+std::int32_t uniform(std::mt19937_64& random, std::int64_t low, std::int64_t high) {
+  return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+}
+
+// Triangles of five kinds, in turn: small, large without wrapping, any 32-bit
+// coordinates, near-collinear (a third point on or beside the line through
+// the first two), and coordinates at the ends of the 32-bit range.
+void triangle(std::mt19937_64& random, int i, Numbers& n) {
+  switch (i % 5) {
+    case 0:
+      for (auto& v : n) v = uniform(random, -20, 20);
+      break;
+    case 1:
+      for (auto& v : n) v = uniform(random, -23170, 23170);
+      break;
+    case 2:
+      for (auto& v : n) v = uniform(random, INT32_MIN, INT32_MAX);
+      break;
+    case 3: {
+      const std::int32_t x = uniform(random, -10000, 10000), y = uniform(random, -10000, 10000);
+      const std::int32_t dx = uniform(random, -300, 300), dy = uniform(random, -300, 300);
+      const std::int32_t s = uniform(random, -30, 30), t = uniform(random, -30, 30);
+      const std::int32_t off = uniform(random, -1, 1);
+      n[0] = x, n[1] = y, n[2] = x + s * dx, n[3] = y + s * dy, n[4] = x + t * dx + off, n[5] = y + t * dy;
+      break;
+    }
+    default:
+      for (auto& v : n) v = random() & 1 ? uniform(random, INT32_MIN, INT32_MIN + 70000) : uniform(random, INT32_MAX - 70000, INT32_MAX);
+      break;
+  }
+}
+
+// The numbers as input.txt, with separators of several kinds.
+std::string input_text(std::mt19937_64& random, const Numbers& n) {
+  static const char* const separators[] = {" ", "\r\n", "\t", "  "};
+  std::string text;
+  for (const std::int32_t v : n) text += std::to_string(v) + separators[random() % 4];
+  return text;
+}
+
+class TriareaOracle : public ::testing::TestWithParam<fixed_engines::Engine> {};
+
+TEST_P(TriareaOracle, RandomTrianglesMatch) {
+  std::mt19937_64 random(65536);
+  testing_support::TempDir dir;
+  const auto environment = fixed_engines::environment(GetParam());
+  const int count = oracle::sample_count(ORACLE_TRIANGLES);
+  int mismatches = 0;
+  for (int i = 0; i < count && mismatches < 10; ++i) {
+    Numbers n;
+    triangle(random, i, n);
+    const std::string input = input_text(random, n);
+    dir.write("input.txt", input);
+    std::filesystem::remove(dir.path() / "output.txt");
+    const testing_support::Outcome outcome = testing_support::run_program("triarea", dir.path(), environment);
+    const oracle::Run expected = oracle::triangle(n);
+    const std::string output = dir.read("output.txt").value_or("(no output.txt)");
+    if (outcome.status != expected.status || output != expected.output) {
+      ++mismatches;
+      ADD_FAILURE() << input << ": expected status " << expected.status << " and " << expected.output << ", got "
+                    << outcome.status << " and " << output;
+    }
+  }
+}
+
+INSTANTIATE_ON_EACH_ENGINE(TriareaOracle);
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "triarea.h"
+
+int main() { run_triarea(); }

@@ -1,0 +1,79 @@
+// triarea: reads the coordinates of three points from input.txt and writes the
+// area of their triangle to output.txt with three decimals. Differences and
+// squares wrap at 32 bits; everything from the square roots on is Real80
+// arithmetic, each step rounded once.
+#include "triarea.h"
+
+#include <cstdint>
+
+#include "frame.h"
+#include "real80.h"
+#include "real_to_text.h"
+
+using namespace reals;
+using namespace runtime;
+
+namespace triarea {
+namespace {
+
+constexpr Module here{0x0030};
+
+constexpr std::uint32_t single_two = 0x40000000;  // 2.0 as a single-precision constant
+
+std::int32_t x1, y1, x2, y2, x3, y3;
+Real80 side_a, side_b, side_c, half_perimeter, area;
+
+std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// One side's length: part of the main block, whose check_stack counts
+// squared_length among its 4 bytes of locals.
+Real80 side_length(std::int32_t dy, std::int32_t dx) {
+  const std::int32_t squared_length = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(mul_long(dy, dy)) + static_cast<std::uint32_t>(mul_long(dx, dx)));
+  return sqrt_real(real_from_long(squared_length));
+}
+
+}  // namespace
+}  // namespace triarea
+
+void run_triarea() {
+  using namespace triarea;
+  init_frame();
+  init_reals();
+  check_stack(here, 4);
+  bind_file(std_input, "input.txt");
+  open_read(std_input);
+  check_io(here);
+  bind_file(std_output, "output.txt");
+  open_write(std_output);
+  check_io(here);
+  x1 = read_long(std_input);
+  y1 = read_long(std_input);
+  x2 = read_long(std_input);
+  y2 = read_long(std_input);
+  x3 = read_long(std_input);
+  y3 = read_long(std_input);
+  read_end(std_input);
+  check_io(here);
+
+  side_a = side_length(wrapping_sub(y2, y1), wrapping_sub(x2, x1));
+  side_b = side_length(wrapping_sub(y2, y3), wrapping_sub(x2, x3));
+  side_c = side_length(wrapping_sub(y3, y1), wrapping_sub(x3, x1));
+  half_perimeter = div_real(add_real(add_real(side_a, side_b), side_c), real_from_single(single_two));
+  Real80 t = sub_real(half_perimeter, side_a);
+  t = mul_real(t, half_perimeter);
+  t = mul_real(t, sub_real(half_perimeter, side_b));
+  t = mul_real(t, sub_real(half_perimeter, side_c));
+  area = sqrt_real(t);
+
+  write_fixed(std_output, area, 0, 3);
+  write_line_end(std_output);
+  check_io(here);
+  close_file(std_input);
+  check_io(here);
+  close_file(std_output);
+  check_io(here);
+  halt(0);
+}
