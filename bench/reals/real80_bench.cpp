@@ -34,6 +34,8 @@ struct Operands {
 
 const Operands operands;
 
+Real80 real(std::size_t i) { return operands.reals[i % ring]; }
+
 template <typename Call>
 void run(benchmark::State& state, Call call) {
   std::size_t i = 0;
@@ -45,20 +47,19 @@ void run(benchmark::State& state, Call call) {
 
 void register_engine(const char* name, const Engine* e) {
   if (e == nullptr) return;
-  const auto& r = operands.reals;
   const auto add = [&](const char* op, auto call) {
     benchmark::RegisterBenchmark((std::string(op) + "/" + name).c_str(),
                                  [call](benchmark::State& s) { run(s, call); });
   };
   add("from_long", [e](std::size_t i) { return e->from_long(operands.longs[i]); });
   add("from_single", [e](std::size_t i) { return e->from_single(operands.singles[i]); });
-  add("add", [e, &r](std::size_t i) { return e->add(r[i], r[(i + 1) % ring]); });
-  add("sub", [e, &r](std::size_t i) { return e->sub(r[i], r[(i + 1) % ring]); });
-  add("mul", [e, &r](std::size_t i) { return e->mul(r[i], r[(i + 1) % ring]); });
-  add("div", [e, &r](std::size_t i) { return e->div(r[i], r[(i + 1) % ring]); });
-  add("sqrt", [e, &r](std::size_t i) { return e->sqrt(r[i]); });
-  add("round", [e, &r](std::size_t i) { return e->round(r[i]); });
-  add("compare", [e, &r](std::size_t i) { return e->compare(r[i], r[(i + 1) % ring]); });
+  add("add", [e](std::size_t i) { return e->add(real(i), real(i + 1)); });
+  add("sub", [e](std::size_t i) { return e->sub(real(i), real(i + 1)); });
+  add("mul", [e](std::size_t i) { return e->mul(real(i), real(i + 1)); });
+  add("div", [e](std::size_t i) { return e->div(real(i), real(i + 1)); });
+  add("sqrt", [e](std::size_t i) { return e->sqrt(real(i)); });
+  add("round", [e](std::size_t i) { return e->round(real(i)); });
+  add("compare", [e](std::size_t i) { return e->compare(real(i), real(i + 1)); });
 }
 
 }  // namespace

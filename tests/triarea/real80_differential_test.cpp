@@ -208,8 +208,9 @@ std::pair<Real80, Real80> product_operands(Draw& d, bool quotient) {
 template <reals::Result (*reals::Engine::*op)(Real80, Real80)>
 std::string binary(Draw& d, const reals::Engine& soft, const reals::Engine& x87,
                    std::pair<Real80, Real80> (*operands)(Draw&)) {
-  const auto [a, b] = operands(d);
-  return differ(pair_text(a, b), soft, x87, [&](const reals::Engine& e) { return (e.*op)(a, b); });
+  const std::pair<Real80, Real80> p = operands(d);
+  return differ(pair_text(p.first, p.second), soft, x87,
+                [&](const reals::Engine& e) { return (e.*op)(p.first, p.second); });
 }
 
 const Operation operations[] = {
@@ -254,8 +255,9 @@ const Operation operations[] = {
      }},
     {"compare",
      [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
-       const auto [a, b] = sum_operands(d);
-       return differ(pair_text(a, b), s, h, [&](const reals::Engine& e) { return e.compare(a, b); });
+       const std::pair<Real80, Real80> p = sum_operands(d);
+       return differ(pair_text(p.first, p.second), s, h,
+                     [&](const reals::Engine& e) { return e.compare(p.first, p.second); });
      }},
 };
 

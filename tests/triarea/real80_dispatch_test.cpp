@@ -135,7 +135,8 @@ std::vector<FaultCase> fault_cases() {
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
-  const auto& [engine, fault] = GetParam();
+  const char* engine = GetParam().engine;
+  const Fault& fault = GetParam().fault;
   if (*engine == 'Y' && reals::hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
   testing_support::TempDir dir;
   const testing_support::Outcome outcome = testing_support::run_in_child(dir.path(), [&] {
