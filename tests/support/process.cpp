@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,27 +10,39 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
 namespace {
 
-std::string slurp(int fd) {
-  std::string bytes;
-  lseek(fd, 0, SEEK_SET);
-  char chunk[4096];
-  ssize_t n;
-  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
-  return bytes;
-}
+// Reads a pipe to its end on a thread of its own, so that a child writing
+// much never blocks and file size limits of the child don't apply.
+class PipeReader {
+ public:
+  PipeReader() {
+    if (pipe(ends_) != 0) throw std::runtime_error("pipe failed");
+  }
+  int write_end() const { return ends_[1]; }
+  void start() {
+    close(ends_[1]);
+    thread_ = std::thread([this] {
+      char chunk[4096];
+      ssize_t n;
+      while ((n = ::read(ends_[0], chunk, sizeof chunk)) > 0) bytes_.append(chunk, static_cast<std::size_t>(n));
+      close(ends_[0]);
+    });
+  }
+  std::string finish() {
+    thread_.join();
+    return bytes_;
+  }
 
-int scratch_file() {
-  char name[] = "/tmp/capture-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  unlink(name);
-  return fd;
-}
+ private:
+  int ends_[2];
+  std::thread thread_;
+  std::string bytes_;
+};
 
 int decode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -37,29 +50,26 @@ int decode(int status) {
   return -1;
 }
 
-// Forks with fd 1 and 2 captured in scratch files; `child` must not return.
+// Forks with fd 1 and 2 captured; `child` must not return.
 Outcome fork_captured(const std::function<void()>& child, const std::function<void(int)>& parent) {
-  const int out = scratch_file();
-  const int err = scratch_file();
+  PipeReader out, err;
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(out, 1);
-    dup2(err, 2);
-    close(out);
-    close(err);
+    dup2(out.write_end(), 1);
+    dup2(err.write_end(), 2);
+    closefrom(3);
     child();
     _exit(254);
   }
+  out.start();
+  err.start();
   if (parent) parent(pid);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  Outcome outcome{decode(status), slurp(out), slurp(err)};
-  close(out);
-  close(err);
-  return outcome;
+  return Outcome{decode(status), out.finish(), err.finish()};
 }
 
 }  // namespace
@@ -124,6 +134,18 @@ Outcome run_in_child(const std::filesystem::path& dir, const std::function<void(
         body();
       },
       nullptr);
+}
+
+void wait_for_break_handler(int pid) {
+  for (int attempt = 0; attempt < 5000; ++attempt) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;  // ended already
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) return;
+    }
+    usleep(200);
+  }
 }
 
 std::string report(std::uint16_t code, runtime::Location where) {

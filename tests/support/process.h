@@ -54,6 +54,10 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
 // process (a return counts as status 254).
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
 
+// Waits until process `pid` handles SIGINT itself, that is until a program
+// has installed its handlers.
+void wait_for_break_handler(int pid);
+
 // The exact bytes of a run-time error report.
 std::string report(std::uint16_t code, runtime::Location where);
 
