@@ -19,6 +19,8 @@ int target = 0;
 int count = 0;
 Fault planned = Fault::general_failure;
 std::vector<Service> called;
+int log_fd = -1;
+constexpr char letters[] = "ocirwx";
 
 int errno_of(Fault fault) {
   switch (fault) {
@@ -39,6 +41,10 @@ int errno_of(Fault fault) {
 // True when this call is the one to fail; errno is then set.
 bool strikes(Service service) {
   called.push_back(service);
+  if (log_fd >= 0) {
+    const char letter = service_letter(service);
+    system_calls.write(log_fd, &letter, 1);
+  }
   if (++count != target) return false;
   if (planned == Fault::user_break) raise(SIGINT);
   errno = errno_of(planned);
@@ -91,7 +97,17 @@ std::uint16_t error_number(Fault fault, Service service) {
   return 0;
 }
 
-void inject(int k, Fault fault) {
+char service_letter(Service service) { return letters[static_cast<int>(service)]; }
+
+Service service_of(char letter) {
+  for (int i = 0; letters[i] != '\0'; ++i) {
+    if (letters[i] == letter) return static_cast<Service>(i);
+  }
+  return Service::open;
+}
+
+void inject(int k, Fault fault, const char* log_path) {
+  log_fd = log_path ? system_calls.open(log_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
   target = k;
   count = 0;
   planned = fault;

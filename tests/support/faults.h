@@ -36,7 +36,13 @@ std::string name_of(Fault fault);
 std::uint16_t error_number(Fault fault, Service service);
 
 // Makes host call k (1-based) fail with `fault` from now on in this process.
-void inject(int k, Fault fault);
+// With a log path, one letter per host call (see service_letter) is appended
+// to that file as the calls are made, for the parent of a child to read.
+void inject(int k, Fault fault, const char* log_path = nullptr);
+
+// The letter logged for a service, and back.
+char service_letter(Service service);
+Service service_of(char letter);
 
 // The services called since inject, in order, up to and including the faulty one.
 const std::vector<Service>& services_called();

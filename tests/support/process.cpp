@@ -115,8 +115,12 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
         close(null_input);
         if (chdir(dir.c_str()) != 0) _exit(253);
         if (prepare) prepare();
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        execve(path.c_str(), argv, envp.data());
+        // A cross build runs its programs under the emulator that runs its tests.
+        const char* emulator = PROGRAM_EMULATOR;
+        char* program = const_cast<char*>(path.c_str());
+        char* argv[] = {const_cast<char*>(emulator), program, nullptr};
+        char** start = *emulator != '\0' ? argv : argv + 1;
+        execve(start[0], start, envp.data());
         _exit(252);
       },
       while_running);
