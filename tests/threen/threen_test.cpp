@@ -90,6 +90,16 @@ TEST(Threen, DirectoriesAreAccessDenied) {
   }
 }
 
+// Only the first token is read, so a huge input costs what a small one does.
+TEST(Threen, HugeInputIsReadOnlyAsFarAsTheNumber) {
+  TempDir dir;
+  dir.write("input.txt", "7 ");
+  std::filesystem::resize_file(dir.path() / "input.txt", std::uintmax_t{1} << 30);  // sparse
+  const Outcome outcome = run_program("threen", dir.path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(dir.read("output.txt"), "15");
+}
+
 // A user break while threen waits on a FIFO input.txt: first in the open
 // (nobody has the FIFO open for writing), then in the read (a writer that
 // writes nothing). Both keys end it like halt(255), without a report.
