@@ -64,6 +64,9 @@ inline constexpr Case cases[] = {
     // scaled value just below the digit midpoint.
     {"2^16383", 0, 3, " 5.94865747678615882E+4931"},
     {"1e-5", 16, -1, " 1.0000000E-0005"},
+    // Far below 2^-680 the estimate can exceed the decimal exponent by one:
+    // the digit string then begins with its 0.
+    {"2^-16374", 26, -1, " 0.86069840463669594E-4929"},
     {"0.05", 0, 1, "0.1"},
     {"0.049", 0, 1, "0.0"},
 };
