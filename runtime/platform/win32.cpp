@@ -1,0 +1,288 @@
+// The host seam on Windows.
+//
+// File handles: 0, 1 and 2 are the standard input, output and error handles;
+// files opened by a program go into a fixed table of 15 slots as handles 5 to
+// 19, so that the standard handles 0-4 stay reserved as the text-file layer
+// expects. Names and bytes pass unchanged: no text mode anywhere.
+//
+// User break: the console control handler runs on a thread of its own. It sets
+// a flag that every service tests, and cancels a service blocked in the system
+// (a pipe nobody writes) until that service returns, so that the break also
+// ends a program that waits.
+#include <windows.h>
+
+#include <atomic>
+#include <iterator>
+
+#include "platform.h"
+#include "platform/win32_host.h"
+#include "text_file.h"
+
+namespace platform {
+
+namespace win32 {
+
+const HostCalls system_calls{CreateFileW, GetFileType, ReadFile, WriteFile, CloseHandle,
+                             SetConsoleCtrlHandler};
+HostCalls host_calls = system_calls;
+
+}  // namespace win32
+
+namespace {
+
+using win32::host_calls;
+
+// Error numbers of the system.
+constexpr std::uint16_t path_not_found = 3;
+constexpr std::uint16_t no_free_handle = 4;
+constexpr std::uint16_t access_denied = 5;
+constexpr std::uint16_t invalid_handle = 6;
+constexpr std::uint16_t first_device_error = 150;
+constexpr std::uint16_t general_failure = 162;
+
+// Windows' codes 2 to 6 are the system's own numbers, and its codes 19 to 31
+// are the device errors 0 to 12 of the critical-error interface.
+std::uint16_t error_number(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_HANDLE:
+      return static_cast<std::uint16_t>(error);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return access_denied;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return path_not_found;
+    default:
+      break;
+  }
+  if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
+    return static_cast<std::uint16_t>(first_device_error + (error - ERROR_WRITE_PROTECT));
+  }
+  return general_failure;
+}
+
+bool disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+constexpr Handle first_file_handle = 5;
+HANDLE files[15];
+
+HANDLE host_handle(Handle handle) {
+  switch (handle) {
+    case standard_input: return GetStdHandle(STD_INPUT_HANDLE);
+    case standard_output: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    default: break;
+  }
+  const unsigned slot = handle - first_file_handle;
+  if (handle < first_file_handle || slot >= std::size(files) || files[slot] == nullptr) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return files[slot];
+}
+
+// The first free slot, or std::size(files).
+unsigned free_slot() {
+  unsigned slot = 0;
+  while (slot < std::size(files) && files[slot] != nullptr) ++slot;
+  return slot;
+}
+
+// The name as the system's wide characters, in the code page of the A calls.
+const wchar_t* wide_name(const char* name) {
+  static wchar_t wide[runtime::name_capacity];
+  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, runtime::name_capacity) != 0 ? wide : nullptr;
+}
+
+std::atomic<bool> break_requested{false};
+std::atomic<bool> in_service{false};
+std::atomic<unsigned> service_number{0};
+HANDLE main_thread = nullptr;
+
+void (*user_break)() = nullptr;
+volatile std::uint8_t* break_key_flag = nullptr;
+
+// Cancels the service running at the break until it has returned: a break
+// that comes between a service's test and its call is not lost.
+void cancel_blocked_service() {
+  const unsigned service = service_number;
+  while (in_service && service_number == service) {
+    CancelSynchronousIo(main_thread);
+    Sleep(1);
+  }
+}
+
+BOOL WINAPI on_control(DWORD event) {
+  if (event == CTRL_BREAK_EVENT && break_key_flag != nullptr) {
+    *break_key_flag = 1;
+    return TRUE;
+  }
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  break_requested = true;
+  cancel_blocked_service();
+  return TRUE;
+}
+
+// The user break ends the program; during termination it only abandons the call.
+std::uint16_t interrupted() {
+  break_requested = false;
+  user_break();
+  return general_failure;
+}
+
+// Runs one host call with the break watched. A break before or during the
+// call abandons it, whatever the call returned.
+template <class Call>
+auto watched(Call call, bool& broken) {
+  ++service_number;
+  in_service = true;
+  broken = break_requested;
+  decltype(call()) result{};
+  if (!broken) result = call();
+  const DWORD error = GetLastError();
+  in_service = false;
+  broken = broken || break_requested;
+  SetLastError(error);
+  return result;
+}
+
+std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handle& handle) {
+  const unsigned slot = free_slot();
+  if (slot == std::size(files)) return no_free_handle;
+  const wchar_t* wide = wide_name(name);
+  if (wide == nullptr) return error_number(GetLastError());
+  bool broken;
+  const HANDLE file = watched(
+      [&] {
+        return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      },
+      broken);
+  if (broken) {
+    if (file != nullptr && file != INVALID_HANDLE_VALUE) host_calls.close_handle(file);
+    return interrupted();
+  }
+  if (file == INVALID_HANDLE_VALUE) return error_number(GetLastError());
+  files[slot] = file;
+  handle = static_cast<Handle>(first_file_handle + slot);
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t open_file(const char* name, Handle& handle) {
+  return open_slot(name, GENERIC_READ, OPEN_EXISTING, handle);
+}
+
+std::uint16_t create_file(const char* name, Handle& handle) {
+  return open_slot(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
+}
+
+std::uint16_t device_info(Handle handle, bool& character_device) {
+  bool broken;
+  const DWORD type = watched(
+      [&] {
+        SetLastError(NO_ERROR);
+        return host_calls.get_file_type(host_handle(handle));
+      },
+      broken);
+  if (broken) return interrupted();
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return error_number(GetLastError());
+  character_device = type == FILE_TYPE_CHAR;
+  return 0;
+}
+
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count,
+                        std::uint16_t& done) {
+  DWORD got = 0;
+  bool broken;
+  const BOOL ok = watched(
+      [&] { return host_calls.read_file(host_handle(handle), buffer, count, &got, nullptr); }, broken);
+  if (broken) return interrupted();
+  // A pipe whose writer has gone is at its end, as on other hosts.
+  if (!ok && GetLastError() != ERROR_BROKEN_PIPE) return error_number(GetLastError());
+  done = ok ? static_cast<std::uint16_t>(got) : 0;
+  return 0;
+}
+
+std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count,
+                         std::uint16_t& done) {
+  done = 0;
+  while (done < count) {
+    DWORD put = 0;
+    bool broken;
+    const BOOL ok = watched(
+        [&] {
+          return host_calls.write_file(host_handle(handle), buffer + done,
+                                       static_cast<DWORD>(count - done), &put, nullptr);
+        },
+        broken);
+    if (broken) return interrupted();
+    done = static_cast<std::uint16_t>(done + put);
+    if (!ok) {
+      // A full disk takes what it can: a short write.
+      return disk_full(GetLastError()) ? 0 : error_number(GetLastError());
+    }
+    if (put == 0) return 0;
+  }
+  return 0;
+}
+
+std::uint16_t close_handle(Handle handle) {
+  const HANDLE file = host_handle(handle);
+  if (file == INVALID_HANDLE_VALUE) return invalid_handle;
+  files[handle - first_file_handle] = nullptr;  // gone whatever the close reports
+  bool broken;
+  const BOOL ok = watched([&] { return host_calls.close_handle(file); }, broken);
+  if (broken) return interrupted();
+  return ok ? 0 : error_number(GetLastError());
+}
+
+void console_write(std::uint8_t byte) {
+  DWORD put;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), &byte, 1, &put, nullptr);
+}
+
+void discard_console_input() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetFileType(input) == FILE_TYPE_CHAR) FlushConsoleInputBuffer(input);
+}
+
+void exit_process(std::uint8_t status) { ExitProcess(status); }
+
+const char* environment_value(const char* name) {
+  static char value[32768];  // the longest value Windows keeps
+  SetLastError(NO_ERROR);
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+  value[length < sizeof value ? length : 0] = '\0';
+  return value;
+}
+
+// Windows keeps a list of control handlers: adding ours at start and taking it
+// out at the end leaves the others as they were found.
+void save_handlers() {
+  if (main_thread == nullptr) {
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
+  }
+}
+
+void install_handlers(void (*on_user_break)()) {
+  user_break = on_user_break;
+  host_calls.set_console_ctrl_handler(on_control, TRUE);
+}
+
+void record_break_key(volatile std::uint8_t& flag) { break_key_flag = &flag; }
+
+void restore_handlers() {
+  host_calls.set_console_ctrl_handler(on_control, FALSE);
+  break_key_flag = nullptr;
+}
+
+}  // namespace platform
