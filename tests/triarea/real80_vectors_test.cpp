@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,20 +106,25 @@ Outcome run_line(const Engine& engine, const Operation& op, const std::string& l
 
 struct EngineCase {
   const char* name;
-  const Engine* (*engine)();
+  const Engine* engine;
 };
 
-const Engine* software() { return &reals::software_engine; }
+// The software engine, and the x87 unit where the host has one.
+std::vector<EngineCase> engines() {
+  std::vector<EngineCase> found{{"software", &reals::software_engine}};
+  if (const Engine* x87 = reals::hardware_engine()) found.push_back({"x87", x87});
+  return found;
+}
 
-const EngineCase engines[] = {{"software", software}, {"x87", reals::hardware_engine}};
+void PrintTo(const EngineCase& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.file; }
 
 class VectorTest
     : public testing::TestWithParam<std::tuple<EngineCase, Operation>> {};
 
 TEST_P(VectorTest, EveryLineMatches) {
   const auto& [engine_case, op] = GetParam();
-  const Engine* engine = engine_case.engine();
-  if (engine == nullptr) GTEST_SKIP() << "no x87 unit on this host";
+  const Engine* engine = engine_case.engine;
   std::ifstream file(std::string(REAL80_VECTORS) + "/" + op.file + ".txt");
   ASSERT_TRUE(file) << op.file;
   int lines = 0, failures = 0;
@@ -134,7 +140,7 @@ TEST_P(VectorTest, EveryLineMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllFiles, VectorTest, testing::Combine(testing::ValuesIn(engines), testing::ValuesIn(operations)),
+    AllFiles, VectorTest, testing::Combine(testing::ValuesIn(engines()), testing::ValuesIn(operations)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).file;
     });
