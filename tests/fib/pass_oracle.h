@@ -17,36 +17,36 @@ class PassOracle {
     older_[0] = newer_[0] = 1;
   }
 
-  // The pass whose counter is k + 1: result = older + newer, then shift.
-  // Positions above the longer addend plus one stay zero, so the sweep may
-  // stop there; it gives the same digits as a sweep over the full capacity.
+  // The pass whose counter is k + 1: result = older + newer, then newer
+  // moves to older and result to newer. Positions above the longer addend
+  // plus one stay zero, so the sweep may stop there; it gives the same digits
+  // as a sweep over the full capacity. The moves rotate the three arrays
+  // rather than copy them: the array that becomes the next result holds
+  // nothing beyond the positions that the next sweep overwrites.
   void run_pass() {
     const std::size_t sweep = used_ + 1 < result_.size() ? used_ + 1 : result_.size();
     unsigned carry = 0;
     for (std::size_t p = 0; p < sweep; ++p) {
-      const unsigned s = older_[p] + newer_[p] + carry;
-      result_[p] = static_cast<std::uint8_t>(s % 10);
-      carry = s / 10;
+      const unsigned s = older_[p] + newer_[p] + carry;  // at most 19
+      carry = s >= 10;
+      result_[p] = static_cast<std::uint8_t>(s - 10 * carry);
     }
-    older_.swap(newer_);
-    newer_ = result_;
-    if (used_ < sweep && result_[sweep - 1] != 0) used_ = sweep;
+    if (result_[sweep - 1] != 0) used_ = sweep;
+    older_.swap(newer_);   // older = F(k)
+    newer_.swap(result_);  // newer = F(k + 1); result = the old older
     ++k_;
   }
 
-  // Runs passes until the result is F(k); k must not decrease.
+  // Runs passes until the newest result is F(k), k >= 2; k must not decrease.
   const std::vector<std::uint8_t>& advance_to(unsigned k) {
     while (k_ < k) run_pass();
-    return result_;
+    return newer_;
   }
-
-  unsigned k() const { return k_; }
-  const std::vector<std::uint8_t>& result_digits() const { return result_; }
 
  private:
   std::vector<std::uint8_t> older_, newer_, result_;
   std::size_t used_ = 1;  // digits in use by the addends
-  unsigned k_ = 2;        // result_ holds F(k_) once a pass has run
+  unsigned k_ = 2;        // newer_ holds F(k_)
 };
 
 // Digits (units first) as output.txt shows them: most significant first, no

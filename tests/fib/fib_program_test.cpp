@@ -1,0 +1,231 @@
+// The programs' steps and the built programs: what output.txt holds for n,
+// the order of the file statements, and the failures along the way.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "faults.h"
+#include "fib.h"
+#include "frame.h"
+#include "oracle_table.h"
+#include "pass_oracle.h"
+#include "process.h"
+
+using namespace testing_support;
+using namespace fib_testing;
+
+namespace {
+
+constexpr std::uint16_t segment = 0x0020;
+
+// The check points of fib.cpp in source order: read_input's open, read and
+// close, then write_result's open, digit statement and close.
+runtime::Location check_point(int index) {
+  static const auto lines = lines_containing("fib/fib.cpp", "check_io(here)");
+  return {segment, static_cast<std::uint16_t>(lines.at(static_cast<std::size_t>(index)))};
+}
+
+std::string small_text(std::uint16_t m) { return small_texts()[m]; }
+std::string big_text(std::uint16_t m) { return big_texts().at(m); }
+
+std::string text_of(const std::uint8_t* digits, std::size_t capacity) {
+  return as_text(std::vector<std::uint8_t>(digits, digits + capacity));
+}
+
+// Runs compute_fibonacci for each n as a fresh run would (result_digits zero),
+// in a child so that n = 1 and 2 can write their output.txt; the child reports
+// each mismatch on standard error.
+template <class Program, class TextOf>
+void check_compute(const std::vector<std::int32_t>& ns, TextOf text_of_m) {
+  std::vector<std::string> expected;
+  for (std::int32_t n : ns) expected.push_back(expected_output(n, text_of_m));
+  TempDir dir;
+  const Outcome outcome = run_in_child(dir.path(), [&] {
+    for (std::size_t i = 0; i < ns.size(); ++i) {
+      std::memset(Program::result_digits, 0, sizeof Program::result_digits);
+      Program::n = ns[i];
+      Program::compute_fibonacci();
+      const std::string got = text_of(Program::result_digits, sizeof Program::result_digits);
+      if (got != expected[i]) std::fprintf(stderr, "n = %d: %s\n", ns[i], got.c_str());
+    }
+    _exit(0);
+  });
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(FibCompute, FibsmallEveryNFromMinus5To5000) {
+  std::vector<std::int32_t> ns;
+  for (std::int32_t n = -5; n <= 5000; ++n) ns.push_back(n);
+  check_compute<fib::Fibsmall>(ns, small_text);
+}
+
+TEST(FibCompute, FibsmallSampleOfAll32BitN) {
+  std::vector<std::int32_t> ns = sample_n(2000);
+  for (std::int32_t n : {32767, 32768, 65535, 65536, 65537, 65538, 65539, -65533, -65535,
+                         -65534, INT32_MIN, INT32_MAX, -32768, -32767, 98303})
+    ns.push_back(n);
+  check_compute<fib::Fibsmall>(ns, small_text);
+}
+
+TEST(FibCompute, FibbigSample) {
+  // n whose low 16 bits are in the oracle's sample, seen through all kinds of
+  // high halves, and the n that compute nothing.
+  std::vector<std::int32_t> ns = {32767, 32768, 65535, 65539, 65537, 65536, 65538, -1,  -2,
+                                  -3,    -65533, -32768, 0,    1,    2,     -65535, INT32_MIN};
+  const auto highs = sample_n(static_cast<unsigned>(big_sample().size()));
+  for (std::size_t i = 0; i < big_sample().size(); ++i) {
+    const std::uint16_t m = big_sample()[i];
+    ns.push_back(m);
+    ns.push_back(static_cast<std::int32_t>((static_cast<std::uint32_t>(highs[i]) & 0xFFFF0000u) | m));
+  }
+  check_compute<fib::Fibbig>(ns, big_text);
+}
+
+// One row of an end-to-end run: the output is `output`, or when m is not 0
+// the text of F(m) for the program's capacity (by the fast doubling, which
+// the tests above hold against the oracle).
+struct Row {
+  const char* program;
+  std::string input;
+  std::string output;
+  std::uint16_t m = 0;
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.program << " " << ::testing::PrintToString(row.input);
+}
+
+class FibRuns : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FibRuns, WriteTheDigitsAndNothingElse) {
+  const Row& row = GetParam();
+  const std::uint16_t capacity = std::string(row.program) == "fibbig" ? 20000 : 100;
+  const std::string expected = row.m == 0 ? row.output : fast_text(row.m, capacity);
+  TempDir dir;
+  dir.write("input.txt", row.input);
+  dir.write("output.txt", "old contents, longer than any short result");
+  const Outcome outcome = run_program(row.program, dir.path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(dir.read("output.txt"), expected);
+  EXPECT_EQ(dir.read("input.txt"), row.input);
+}
+
+std::vector<Row> rows() {
+  std::vector<Row> r;
+  for (const char* program : {"fibbig", "fibsmall"}) {
+    const std::pair<const char*, const char*> common[] = {
+        {"1", "1"},      {"2", "1"},      {"3", "2"},          {"10", "55"},
+        {"12", "144"},   {"65539", "2"},  {"-65533", "2"},     {"65537", ""},
+        {"65538", ""},   {"0", ""},       {"-1", ""},          {"32768", ""},
+        {"65535", ""},   {"", ""},        {" \r\n\t", ""},     {"7 anything", "13"},
+        {"7\r\n#?!", "13"}, {"$A", "55"}, {"\x1A" "12", ""},   {"0000012", "144"}};
+    for (const auto& [input, output] : common) r.push_back({program, input, output});
+    for (const char* input : {"480", "481", "489", "32767", "-32769"}) {
+      r.push_back({program, input, "", static_cast<std::uint16_t>(std::stoi(input) & 0xFFFF)});
+    }
+  }
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FibRuns, ::testing::ValuesIn(rows()));
+
+TEST(FibFailures, MissingInputLeavesOutputAlone) {
+  for (const char* program : {"fibbig", "fibsmall"}) {
+    TempDir dir;
+    dir.write("output.txt", "previous");
+    const Outcome outcome = run_program(program, dir.path());
+    EXPECT_EQ(outcome.status, 2) << program;
+    EXPECT_EQ(outcome.out, report(2, check_point(0))) << program;
+    EXPECT_EQ(dir.read("output.txt"), "previous") << program;
+  }
+}
+
+TEST(FibFailures, MalformedNumberCreatesNoOutput) {
+  for (const char* program : {"fibbig", "fibsmall"}) {
+    for (const char* input : {"x", "1.5", "2147483648", "+", "12abc"}) {
+      TempDir dir;
+      dir.write("input.txt", input);
+      const Outcome outcome = run_program(program, dir.path());
+      EXPECT_EQ(outcome.status, 106) << program << " " << input;
+      EXPECT_EQ(outcome.out, report(106, check_point(1))) << program << " " << input;
+      EXPECT_FALSE(dir.read("output.txt").has_value()) << program << " " << input;
+    }
+  }
+}
+
+TEST(FibFailures, OutputThatCannotBeCreated) {
+  for (const char* program : {"fibbig", "fibsmall"}) {
+    TempDir dir;
+    dir.write("input.txt", "10");
+    std::filesystem::create_directory(dir.path() / "output.txt");
+    const Outcome outcome = run_program(program, dir.path());
+    EXPECT_EQ(outcome.status, 5) << program;
+    EXPECT_EQ(outcome.out, report(5, check_point(3))) << program;
+  }
+}
+
+// A write that fails part-way is reported at the digit statement that drained
+// the full buffer; the 128 digits written before it stay in the file.
+TEST(FibFailures, WriteFailsAfterTheFirstBlock) {
+  TempDir dir;
+  dir.write("input.txt", "32767");
+  const Outcome outcome = run_in_child(dir.path(), [] {
+    // Host calls: standard output's device info, input.txt's open, info, two
+    // reads and close, output.txt's create and info, then its first write.
+    inject(10, Fault::device_io_error);  // the second write
+    run_fibbig();
+  });
+  EXPECT_EQ(outcome.status, 160);
+  EXPECT_EQ(outcome.out, report(160, check_point(4)));
+  EXPECT_EQ(dir.read("output.txt"), fast_text(32767, 20000).substr(0, 128));
+}
+
+// The host calls of the three steps, in order, as letters: open, create,
+// info, read, write, close. input.txt is closed before output.txt is created,
+// a character device gets one write per digit, and for n = 1 and 2
+// write_result runs twice.
+struct Trace {
+  const char* input;
+  std::string calls;
+};
+
+void PrintTo(const Trace& trace, std::ostream* os) { *os << ::testing::PrintToString(trace.input); }
+
+class FibOrder : public ::testing::TestWithParam<Trace> {};
+
+TEST_P(FibOrder, FileStatementsInProgramOrder) {
+  TempDir dir;
+  dir.write("input.txt", GetParam().input);
+  std::filesystem::create_symlink("/dev/null", dir.path() / "output.txt");
+  const Outcome outcome = run_in_child(dir.path(), [] {
+    runtime::init_frame();
+    inject(0, Fault::general_failure);  // record the calls, fail none
+    fib::Fibsmall::read_input();
+    fib::Fibsmall::compute_fibonacci();
+    fib::Fibsmall::write_result();
+    std::string trace;
+    for (Service s : services_called()) trace += "ocirwx"[static_cast<int>(s)];
+    std::fputs(trace.c_str(), stderr);
+    _exit(0);
+  });
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, GetParam().calls);
+}
+
+// read_input: open, is it a directory, the read of the number and the one
+// that finds the end of the file, close. write_result: create, disk or
+// device, the digits, close.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FibOrder,
+    ::testing::Values(Trace{"480", "oirrx" "ci" + std::string(100, 'w') + "x"},
+                      Trace{"3", "oirrx" "ciwx"}, Trace{"1", "oirrx" "ciwx" "ciwx"},
+                      Trace{"2", "oirrx" "ciwx" "ciwx"}, Trace{"65537", "oirrx" "cix"},
+                      Trace{"7 ", "oirx" "ciwwx"}));
+
+}  // namespace
