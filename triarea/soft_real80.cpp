@@ -1,6 +1,6 @@
 // The software engine: the x87 operations in portable integer arithmetic.
 #include <bit>
-#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "engine.h"
@@ -36,6 +36,7 @@ Result from_single(std::uint32_t bits) {
   }
   if (exp == 0) {
     if (fraction == 0) return {zero(sign), 0};
+    // fraction · 2^-149, normalised: the only case a load reports as denormal.
     const int s = std::countl_zero(fraction);
     return {pack(sign, bias + 63 - 149 - s, fraction << s), fp_denormal};
   }
