@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ inline void start(const Engine& e) {
 }
 
 inline std::string name(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
+inline void PrintTo(const Engine& e, std::ostream* out) { *out << e.name; }
 
 // A test run once on each engine, with the arithmetic started on it.
 class OnEachEngine : public ::testing::TestWithParam<Engine> {
