@@ -7,6 +7,7 @@
 // the top is dropped and a borrow wraps, exactly as in fixed-width digits.
 #include "fib_digits.h"
 
+#include <bit>
 #include <cstring>
 
 namespace fib {
@@ -55,7 +56,7 @@ std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
 }
 
 // Sum of x[i] * x[j] over the pairs i < j with i + j constant, walking i up
-// and j down; unrolled, since squaring is where the time goes.
+// from lo and j down from hi; unrolled, since squaring is where the time goes.
 Wide cross_products(const Limb* lo, const Limb* hi) {
   Wide sum = 0;
   for (; hi - lo >= 7; lo += 4, hi -= 4) {
@@ -68,21 +69,27 @@ Wide cross_products(const Limb* lo, const Limb* hi) {
   return sum;
 }
 
-// out = a^2, column by column: each column sums its cross products once,
-// doubles them and adds the diagonal square.
-void square(const Number& a, Number& out, const Modulus& mod) {
-  const unsigned n = a.length;
-  const unsigned columns = 2 * n < mod.limbs ? 2 * n : mod.limbs;
-  const Limb* x = a.limbs;
+// The low `columns` limbs of x^2 (n limbs), column by column: each column sums
+// its cross products once, doubles them and adds the diagonal square. The
+// last column wraps at `last_base`.
+void square_columns(const Limb* x, unsigned n, Limb* out, unsigned columns, Limb last_base) {
   Wide carry = 0;
   for (unsigned column = 0; column < columns; ++column) {
     const unsigned first = column < n ? 0 : column - n + 1;
     Wide sum = carry + 2 * cross_products(x + first, x + (column - first));
     if (column % 2 == 0) sum += Wide{x[column / 2]} * x[column / 2];
-    const Limb base = column + 1 == mod.limbs ? mod.top_base : limb_base;
+    const Limb base = column + 1 == columns ? last_base : limb_base;
     carry = sum / base;
-    out.limbs[column] = static_cast<Limb>(sum - carry * base);
+    out[column] = static_cast<Limb>(sum - carry * base);
   }
+}
+
+// out = a^2 modulo 10^capacity: only a square that reaches the top limb is
+// cut to the capacity.
+void square(const Number& a, Number& out, const Modulus& mod) {
+  const unsigned n = a.length;
+  const unsigned columns = 2 * n < mod.limbs ? 2 * n : mod.limbs;
+  square_columns(a.limbs, n, out.limbs, columns, columns == mod.limbs ? mod.top_base : limb_base);
   out.length = significant(out.limbs, columns);
 }
 
@@ -111,32 +118,33 @@ void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Numbe
   low.length = significant(low.limbs, i);
 }
 
+// The eight decimal digits of v < 10^8, units first, one per byte of a
+// little-endian word: the halves, then the pairs, then the digits are split in
+// parallel lanes, each division by a multiply and a shift.
+std::uint64_t eight_digits(std::uint32_t v) {
+  const std::uint64_t halves = v % 10000 | std::uint64_t{v / 10000} << 32;
+  const std::uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F'0000007F;
+  const std::uint64_t pairs = (halves - hundreds * 100) | hundreds << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F'000F000F;
+  return (pairs - tens * 10) | tens << 8;
+}
+
 // Limbs to one digit per element; the positions above the number become 0.
-// Nine digits at a time in 32 bits, two at a time from a table.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
-  static constexpr auto pairs = [] {
-    struct { std::uint8_t low[100], high[100]; } t{};
-    for (unsigned v = 0; v < 100; ++v) {
-      t.low[v] = static_cast<std::uint8_t>(v % 10);
-      t.high[v] = static_cast<std::uint8_t>(v / 10);
-    }
-    return t;
-  }();
+  static_assert(std::endian::native == std::endian::little);
   unsigned p = 0;
-  std::uint8_t limb_text[limb_digits];
   for (unsigned i = 0; i < x.length; ++i) {
-    const std::uint32_t halves[2] = {static_cast<std::uint32_t>(x.limbs[i] % 1'000'000'000),
-                                     static_cast<std::uint32_t>(x.limbs[i] / 1'000'000'000)};
-    std::uint8_t* d = limb_text;
-    for (std::uint32_t half : halves) {
-      for (unsigned k = 0; k < 4; ++k, half /= 100) {
-        *d++ = pairs.low[half % 100];
-        *d++ = pairs.high[half % 100];
-      }
-      *d++ = static_cast<std::uint8_t>(half);
-    }
+    std::uint8_t text[limb_digits];
+    const Limb limb = x.limbs[i];
+    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(limb % 100'000'000));
+    const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(limb / 100'000'000 % 100'000'000));
+    const auto top = static_cast<std::uint8_t>(limb / 10'000'000'000'000'000);
+    std::memcpy(text, &low, 8);
+    std::memcpy(text + 8, &middle, 8);
+    text[16] = top % 10;
+    text[17] = top / 10;
     const unsigned count = capacity - p < limb_digits ? capacity - p : limb_digits;
-    std::memcpy(digits + p, limb_text, count);
+    std::memcpy(digits + p, text, count);
     p += count;
   }
   std::memset(digits + p, 0, capacity - p);
