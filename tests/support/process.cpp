@@ -105,8 +105,24 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
                          const std::function<void()>& prepare,
                          const std::function<void(int pid)>& while_running) {
   const std::string path = program_path(name);
+  // A cross build runs its programs under the emulator that runs its tests. A
+  // runner (TEST_PROGRAM_RUNNER, for instance Windows builds under Wine) gets
+  // the entries of `env` as arguments before the program's path, and keeps
+  // this process's environment.
+  const char* emulator = PROGRAM_EMULATOR;
+  const char* runner = std::getenv("TEST_PROGRAM_RUNNER");
+  std::vector<char*> argv;
   std::vector<char*> envp;
-  for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  if (*emulator != '\0') argv.push_back(const_cast<char*>(emulator));
+  if (runner != nullptr) {
+    argv.push_back(const_cast<char*>(runner));
+    for (const std::string& entry : env) argv.push_back(const_cast<char*>(entry.c_str()));
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+  } else {
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  argv.push_back(const_cast<char*>(path.c_str()));
+  argv.push_back(nullptr);
   envp.push_back(nullptr);
   return fork_captured(
       [&] {
@@ -115,12 +131,7 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
         close(null_input);
         if (chdir(dir.c_str()) != 0) _exit(253);
         if (prepare) prepare();
-        // A cross build runs its programs under the emulator that runs its tests.
-        const char* emulator = PROGRAM_EMULATOR;
-        char* program = const_cast<char*>(path.c_str());
-        char* argv[] = {const_cast<char*>(emulator), program, nullptr};
-        char** start = *emulator != '\0' ? argv : argv + 1;
-        execve(start[0], start, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(252);
       },
       while_running);

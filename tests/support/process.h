@@ -39,7 +39,9 @@ struct Outcome {
 std::string program_path(const std::string& name);
 
 // Runs a built program with `dir` as its current directory and /dev/null as
-// its standard input. `env` ("K=V" strings) is its whole environment.
+// its standard input. `env` ("K=V" strings) is its whole environment. With
+// TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the
+// program's path as its arguments.
 Outcome run_program(const std::string& name, const std::filesystem::path& dir,
                     const std::vector<std::string>& env = {});
 

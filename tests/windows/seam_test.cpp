@@ -1,0 +1,451 @@
+// The Win32 host seam: error numbers, handles, raw bytes on real files, the
+// report and the user break. Runs as a Windows program (under Wine on Linux).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "platform.h"
+#include "platform/win32_host.h"
+#include "text_file.h"
+
+using namespace runtime;
+using platform::win32::host_calls;
+using platform::win32::system_calls;
+
+namespace {
+
+// A fresh directory under the temporary folder, named after the running test
+// so that a death test's child process, which runs the test again, finds it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Short: a bound name keeps 79 characters.
+    const std::size_t hash = std::hash<std::string>{}(std::string(test->test_suite_name()) + "." + test->name());
+    path_ = std::filesystem::temp_directory_path() / ("seam-" + std::to_string(hash % 1000000007));
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::create_directory(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string path(const char* name) const { return (path_ / name).string(); }
+  void write(const char* name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const char* name) const {
+    std::ifstream file(path_ / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return file ? bytes.str() : "<none>";
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// ---- Error numbers: each host call failing with each Windows code ----
+
+DWORD planned_error = 0;
+std::vector<std::string> calls;  // "read 128", "write 44", ...
+
+HANDLE WINAPI failing_create(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+  SetLastError(planned_error);
+  return INVALID_HANDLE_VALUE;
+}
+DWORD WINAPI failing_type(HANDLE) {
+  SetLastError(planned_error);
+  return FILE_TYPE_UNKNOWN;
+}
+BOOL WINAPI failing_read(HANDLE, LPVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+  *done = 0;
+  SetLastError(planned_error);
+  return FALSE;
+}
+BOOL WINAPI failing_write(HANDLE, LPCVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+  *done = 0;
+  SetLastError(planned_error);
+  return FALSE;
+}
+BOOL WINAPI failing_close(HANDLE file) {
+  system_calls.close_handle(file);
+  SetLastError(planned_error);
+  return FALSE;
+}
+BOOL WINAPI recording_read(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
+  calls.push_back("read " + std::to_string(count));
+  return system_calls.read_file(file, buffer, count, done, o);
+}
+BOOL WINAPI recording_write(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
+  calls.push_back("write " + std::to_string(count));
+  return system_calls.write_file(file, buffer, count, done, o);
+}
+
+class Seam : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    io_status = 0;
+    calls.clear();
+    host_calls = system_calls;
+  }
+  void TearDown() override { host_calls = system_calls; }
+  ScratchDir dir;
+};
+
+struct Mapping {
+  DWORD windows;
+  std::uint16_t number;
+};
+
+std::vector<Mapping> mappings() {
+  std::vector<Mapping> table = {
+      {ERROR_FILE_NOT_FOUND, 2},        {ERROR_PATH_NOT_FOUND, 3},    {ERROR_TOO_MANY_OPEN_FILES, 4},
+      {ERROR_ACCESS_DENIED, 5},         {ERROR_INVALID_HANDLE, 6},    {ERROR_SHARING_VIOLATION, 5},
+      {ERROR_LOCK_VIOLATION, 5},        {ERROR_INVALID_NAME, 3},      {ERROR_BAD_PATHNAME, 3},
+      {ERROR_DIRECTORY, 3},             {ERROR_FILENAME_EXCED_RANGE, 3},
+      {ERROR_NOT_ENOUGH_MEMORY, 162},   {ERROR_INVALID_PARAMETER, 162}, {ERROR_NOT_SUPPORTED, 162},
+      {ERROR_WRONG_DISK, 162},          {ERROR_NETNAME_DELETED, 162}};
+  // The device errors: write protect (19) to general failure (31).
+  for (DWORD code = ERROR_WRITE_PROTECT; code <= ERROR_GEN_FAILURE; ++code) {
+    table.push_back({code, static_cast<std::uint16_t>(150 + code - ERROR_WRITE_PROTECT)});
+  }
+  return table;
+}
+
+class HostErrors : public Seam, public ::testing::WithParamInterface<Mapping> {};
+
+TEST_P(HostErrors, EveryServiceMapsTheCode) {
+  planned_error = GetParam().windows;
+  const std::uint16_t expected = GetParam().number;
+  dir.write("input.txt", "12");
+  platform::Handle handle = 99;
+  host_calls.create_file = failing_create;
+  EXPECT_EQ(platform::open_file(dir.path("input.txt").c_str(), handle), expected);
+  EXPECT_EQ(platform::create_file(dir.path("output.txt").c_str(), handle), expected);
+  EXPECT_EQ(handle, 99);
+  host_calls = system_calls;
+
+  ASSERT_EQ(platform::open_file(dir.path("input.txt").c_str(), handle), 0);
+  bool device = true;
+  std::uint8_t buffer[8];
+  std::uint16_t done = 77;
+  host_calls.get_file_type = failing_type;
+  host_calls.read_file = failing_read;
+  host_calls.write_file = failing_write;
+  host_calls.close_handle = failing_close;
+  EXPECT_EQ(platform::device_info(handle, device), expected);
+  EXPECT_EQ(platform::read_file(handle, buffer, 8, done), expected);
+  EXPECT_EQ(platform::write_file(handle, buffer, 8, done), expected);
+  EXPECT_EQ(platform::close_handle(handle), expected);
+  host_calls = system_calls;
+  EXPECT_EQ(platform::close_handle(handle), 6) << "the handle is gone after a failed close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostErrors, ::testing::ValuesIn(mappings()),
+                         [](const auto& info) { return "Code" + std::to_string(info.param.windows); });
+
+TEST_F(Seam, FullDiskIsAShortWrite) {
+  for (DWORD code : {DWORD{ERROR_DISK_FULL}, DWORD{ERROR_HANDLE_DISK_FULL}}) {
+    planned_error = code;
+    const struct {
+      FileRoutine drain;
+      std::uint16_t number;
+    } drains[] = {{drain_file, 101}, {drain_device, 0}};
+    for (const auto& [drain, number] : drains) {
+      TextFile file{};
+      bind_file(file, dir.path("output.txt"));
+      open_write(file);
+      ASSERT_EQ(io_status, 0);
+      host_calls.write_file = failing_write;
+      file.position = 5;
+      EXPECT_EQ(drain(file), number) << code;
+      EXPECT_EQ(file.position, 0);
+      host_calls = system_calls;
+      close_file(file);
+    }
+  }
+}
+
+TEST_F(Seam, BrokenPipeIsTheEndOfInput) {
+  planned_error = ERROR_BROKEN_PIPE;
+  host_calls.read_file = failing_read;
+  std::uint8_t buffer[8];
+  std::uint16_t done = 77;
+  EXPECT_EQ(platform::read_file(platform::standard_input, buffer, 8, done), 0);
+  EXPECT_EQ(done, 0);
+}
+
+// ---- Handles ----
+
+TEST_F(Seam, FilesGetHandlesFiveToNineteen) {
+  dir.write("output.txt", "kept");
+  std::vector<platform::Handle> handles;
+  for (int i = 0; i < 15; ++i) {
+    platform::Handle handle = 0;
+    const char name[] = {'f', static_cast<char>('a' + i), '\0'};
+    ASSERT_EQ(platform::create_file(dir.path(name).c_str(), handle), 0);
+    handles.push_back(handle);
+    EXPECT_EQ(handle, 5 + i);
+  }
+  platform::Handle handle = 0;
+  EXPECT_EQ(platform::create_file(dir.path("output.txt").c_str(), handle), 4);
+  EXPECT_EQ(dir.read("output.txt"), "kept") << "a full table truncates nothing";
+  ASSERT_EQ(platform::close_handle(handles[3]), 0);
+  EXPECT_EQ(platform::open_file(dir.path("output.txt").c_str(), handle), 0);
+  EXPECT_EQ(handle, 8);
+  handles[3] = handle;
+  for (platform::Handle h : handles) EXPECT_EQ(platform::close_handle(h), 0);
+  for (platform::Handle h : {3, 4, 20, 1000}) EXPECT_EQ(platform::close_handle(static_cast<platform::Handle>(h)), 6);
+}
+
+// ---- Text files on real files: raw bytes and whole blocks ----
+
+TEST_F(Seam, BytesPassUntranslated) {
+  const std::string input = std::string("7\n-8\r\n\x1A", 7) + "9";
+  dir.write("input.txt", input);
+  TextFile in{};
+  bind_file(in, dir.path("input.txt"));
+  open_read(in);
+  EXPECT_EQ(read_long(in), 7);
+  EXPECT_EQ(read_long(in), -8);
+  EXPECT_EQ(read_long(in), 0);
+  close_file(in);
+
+  TextFile out{};
+  bind_file(out, dir.path("output.txt"));
+  open_write(out);
+  write_long(out, 10, 0);
+  write_line_end(out);
+  write_long(out, -1, 3);
+  close_file(out);
+  EXPECT_EQ(io_status, 0);
+  EXPECT_EQ(dir.read("output.txt"), "10\r\n -1");
+  EXPECT_EQ(dir.read("input.txt"), input);
+}
+
+TEST_F(Seam, DiskOutputLeavesInWholeBlocksAndAtClose) {
+  host_calls.write_file = recording_write;
+  host_calls.read_file = recording_read;
+  TextFile out{};
+  bind_file(out, dir.path("output.txt"));
+  open_write(out);
+  EXPECT_EQ(out.flush_proc, nullptr);
+  std::string expected;
+  for (int i = 0; i < 100; ++i) {
+    write_long(out, i, 3);
+    write_end(out);
+    expected += (i < 10 ? "  " : " ") + std::to_string(i);
+  }
+  close_file(out);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128", "write 44"}));
+  EXPECT_EQ(dir.read("output.txt"), expected);
+
+  calls.clear();
+  TextFile in{};
+  bind_file(in, dir.path("output.txt"));
+  open_read(in);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(read_long(in), i);
+  EXPECT_EQ(read_long(in), 0);
+  // 128, 128 and 44 bytes, then the end once for the last number and once more.
+  EXPECT_EQ(calls, (std::vector<std::string>(5, "read 128")));
+  close_file(in);
+}
+
+TEST_F(Seam, NulIsACharacterDeviceDrainedAtEveryStatement) {
+  host_calls.write_file = recording_write;
+  TextFile out{};
+  bind_file(out, "NUL");
+  open_write(out);
+  ASSERT_EQ(io_status, 0);
+  EXPECT_EQ(out.flush_proc, drain_device);
+  write_long(out, 1, 0);
+  write_end(out);
+  write_long(out, 22, 0);
+  write_line_end(out);
+  close_file(out);
+  EXPECT_EQ(calls, (std::vector<std::string>{"write 1", "write 4"}));
+  EXPECT_EQ(io_status, 0);
+}
+
+// Whether the host itself opens the file for writing.
+bool writable(const std::string& name) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+TEST_F(Seam, OpenFailuresOnRealFiles) {
+  std::filesystem::create_directory(dir.path("folder"));
+  dir.write("readonly.txt", "x");
+  SetFileAttributesA(dir.path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  const struct {
+    const char* name;
+    void (*open)(TextFile&);
+    std::uint16_t number;
+  } cases[] = {{"missing.txt", open_read, 2},     {"nowhere/input.txt", open_read, 3},
+               {"nowhere/output.txt", open_write, 3}, {"folder", open_read, 5},
+               {"folder", open_write, 5},         {"readonly.txt", open_write, 5}};
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "readonly.txt" && writable(dir.path(c.name))) {
+      std::printf("[  SKIPPED ] this host lets a read-only file be written (Wine as root)\n");
+      continue;
+    }
+    io_status = 0;
+    TextFile file{};
+    bind_file(file, dir.path(c.name));
+    c.open(file);
+    EXPECT_EQ(io_status, c.number) << c.name;
+    EXPECT_EQ(file.mode, mode_closed) << c.name;
+  }
+  SetFileAttributesA(dir.path("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir.read("readonly.txt"), "x");
+}
+
+TEST(Environment, ValuesAndAbsence) {
+  SetEnvironmentVariableA("SEAM_TEST", "Yes");
+  ASSERT_NE(platform::environment_value("SEAM_TEST"), nullptr);
+  EXPECT_STREQ(platform::environment_value("SEAM_TEST"), "Yes");
+  SetEnvironmentVariableA("SEAM_TEST", "");
+  ASSERT_NE(platform::environment_value("SEAM_TEST"), nullptr) << "an empty value is still there";
+  EXPECT_STREQ(platform::environment_value("SEAM_TEST"), "");
+  SetEnvironmentVariableA("SEAM_TEST", nullptr);
+  EXPECT_EQ(platform::environment_value("SEAM_TEST"), nullptr);
+}
+
+// ---- The frame in a child process: report, exit status, user break ----
+
+// The child writes its standard output into `file`, where the parent reads it.
+void send_standard_output_to(const std::string& file) {
+  SetStdHandle(STD_OUTPUT_HANDLE, CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST_F(Seam, ReportIsWrittenAfterPendingConsoleOutput) {
+  const std::string console = dir.path("console.txt");
+  EXPECT_EXIT(
+      {
+        send_standard_output_to(console);
+        init_frame();
+        write_long(std_output, 15, 0);  // waits in the buffer of a disk file
+        run_error(106, {0x0010, 0x001F});
+      },
+      ::testing::ExitedWithCode(106), "");
+  EXPECT_EQ(dir.read("console.txt"), "15Runtime error 106 at 0010:001F.\r\n");
+}
+
+TEST_F(Seam, HaltEndsQuietlyWithTheStatus) {
+  const std::string console = dir.path("console.txt");
+  EXPECT_EXIT(
+      {
+        send_standard_output_to(console);
+        init_frame();
+        halt(0x1FE);
+      },
+      ::testing::ExitedWithCode(0xFE), "");
+  EXPECT_EQ(dir.read("console.txt"), "");
+}
+
+PHANDLER_ROUTINE control_handler = nullptr;
+std::vector<std::string> handler_calls;
+
+BOOL WINAPI capturing_ctrl_handler(PHANDLER_ROUTINE routine, BOOL add) {
+  control_handler = add ? routine : nullptr;
+  handler_calls.push_back(add ? "add" : "remove");
+  return TRUE;
+}
+
+// Calls the control handler on a thread of its own, as Windows does.
+void press(DWORD event) {
+  const HANDLE thread = CreateThread(
+      nullptr, 0, [](LPVOID event) -> DWORD { return control_handler(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(event))); },
+      reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(event)), 0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
+TEST_F(Seam, HandlerIsAddedAtStartAndRemovedAtTheEnd) {
+  EXPECT_EXIT(
+      {
+        host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
+        init_frame();
+        const bool added = control_handler != nullptr && handler_calls == std::vector<std::string>{"add"};
+        platform::restore_handlers();
+        halt(added && control_handler == nullptr ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Ctrl-C and Ctrl-Break are user breaks: noticed at the next service, they end
+// the program like halt(255), after the pending output has been written.
+TEST_F(Seam, UserBreakEndsAtTheNextServiceWithPendingOutputWritten) {
+  for (DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
+    const std::string console = dir.path("console.txt");
+    const std::string output = dir.path("output.txt");
+    const std::string missing = dir.path("missing.txt");
+    EXPECT_EXIT(
+        {
+          host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
+          send_standard_output_to(console);
+          init_frame();
+          bind_file(std_output, output);
+          open_write(std_output);
+          write_long(std_output, 42, 0);
+          press(event);
+          bind_file(std_input, missing);
+          open_read(std_input);  // the break is noticed here
+          halt(1);
+        },
+        ::testing::ExitedWithCode(255), "")
+        << event;
+    EXPECT_EQ(dir.read("output.txt"), "42") << event;
+    EXPECT_EQ(dir.read("console.txt"), "") << event;
+  }
+}
+
+TEST_F(Seam, RecordedBreakKeyOnlySetsTheFlag) {
+  const std::string console = dir.path("console.txt");
+  EXPECT_EXIT(
+      {
+        static volatile std::uint8_t flag = 0;
+        host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
+        send_standard_output_to(console);
+        init_frame();
+        platform::record_break_key(flag);
+        press(CTRL_BREAK_EVENT);
+        bind_file(std_input, "NUL");
+        open_read(std_input);
+        read_long(std_input);
+        halt(flag == 1 ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+// A read that waits on a pipe nobody writes is cancelled by the break.
+TEST_F(Seam, UserBreakEndsABlockedRead) {
+  EXPECT_EXIT(
+      {
+        HANDLE read_end = nullptr;
+        HANDLE write_end = nullptr;
+        CreatePipe(&read_end, &write_end, nullptr, 0);
+        SetStdHandle(STD_INPUT_HANDLE, read_end);
+        host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
+        init_frame();
+        CreateThread(
+            nullptr, 0, [](LPVOID) -> DWORD { return control_handler(CTRL_C_EVENT); }, nullptr, 0, nullptr);
+        read_long(std_input);
+        halt(1);
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
