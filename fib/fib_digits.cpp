@@ -59,13 +59,14 @@ std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
 // from lo and j down from hi; unrolled, since squaring is where the time goes.
 Wide cross_products(const Limb* lo, const Limb* hi) {
   Wide sum = 0;
-  for (; hi - lo >= 7; lo += 4, hi -= 4) {
+  const Limb* const end = lo + (hi - lo + 1) / 2;
+  for (; (end - lo) % 4 != 0; ++lo, --hi) sum += Wide{*lo} * *hi;
+  for (; lo != end; lo += 4, hi -= 4) {
     sum += Wide{lo[0]} * hi[0];
     sum += Wide{lo[1]} * hi[-1];
     sum += Wide{lo[2]} * hi[-2];
     sum += Wide{lo[3]} * hi[-3];
   }
-  for (; lo < hi; ++lo, --hi) sum += Wide{*lo} * *hi;
   return sum;
 }
 
