@@ -135,17 +135,20 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   static_assert(std::endian::native == std::endian::little);
   unsigned p = 0;
   for (unsigned i = 0; i < x.length; ++i) {
+    // A limb that would run past the capacity is cut: it goes through `text`.
     std::uint8_t text[limb_digits];
+    const bool whole = capacity - p >= limb_digits;
+    std::uint8_t* const d = whole ? digits + p : text;
     const Limb limb = x.limbs[i];
     const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(limb % 100'000'000));
     const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(limb / 100'000'000 % 100'000'000));
     const auto top = static_cast<std::uint8_t>(limb / 10'000'000'000'000'000);
-    std::memcpy(text, &low, 8);
-    std::memcpy(text + 8, &middle, 8);
-    text[16] = top % 10;
-    text[17] = top / 10;
-    const unsigned count = capacity - p < limb_digits ? capacity - p : limb_digits;
-    std::memcpy(digits + p, text, count);
+    std::memcpy(d, &low, 8);
+    std::memcpy(d + 8, &middle, 8);
+    d[16] = top % 10;
+    d[17] = top / 10;
+    const unsigned count = whole ? limb_digits : capacity - p;
+    if (!whole) std::memcpy(digits + p, text, count);
     p += count;
   }
   std::memset(digits + p, 0, capacity - p);
