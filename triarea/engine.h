@@ -20,6 +20,11 @@ struct Comparison {
   std::uint8_t flags;
 };
 
+struct LongResult {
+  std::int32_t value;
+  std::uint8_t flags;
+};
+
 struct Engine {
   Result (*from_long)(std::int32_t value);
   Result (*from_single)(std::uint32_t bits);
@@ -30,6 +35,8 @@ struct Engine {
   Result (*sqrt)(Real80 x);
   Result (*round)(Real80 x);
   Comparison (*compare)(Real80 a, Real80 b);
+  Comparison (*compare_quiet)(Real80 a, Real80 b);
+  LongResult (*to_long)(Real80 x);
 };
 
 // Portable integer arithmetic: the same results on every host.

@@ -37,9 +37,13 @@ const Engine* engine = &software_engine;
   runtime::run_error(code, where);
 }
 
+void raise(std::uint8_t flags, runtime::Location where) {
+  fp_status |= flags;
+  if ((flags & ~fp_control & fatal_exceptions) != 0) [[unlikely]] on_fp_exception(where);
+}
+
 Real80 finish(Result r, runtime::Location where) {
-  fp_status |= r.flags;
-  if ((r.flags & ~fp_control & fatal_exceptions) != 0) [[unlikely]] on_fp_exception(where);
+  raise(r.flags, where);
   return r.value;
 }
 
@@ -77,8 +81,20 @@ Real80 round_real(Real80 x) { return finish(engine->round(x), here.at()); }
 
 Order compare_real(Real80 a, Real80 b) {
   const Comparison c = engine->compare(a, b);
-  finish({{}, c.flags}, here.at());
+  raise(c.flags, here.at());
   return c.order;
+}
+
+Order compare_real_quiet(Real80 a, Real80 b) {
+  const Comparison c = engine->compare_quiet(a, b);
+  raise(c.flags, here.at());
+  return c.order;
+}
+
+std::int32_t real_to_long(Real80 x) {
+  const LongResult r = engine->to_long(x);
+  raise(r.flags, here.at());
+  return r.value;
 }
 
 std::int32_t mul_long(std::int32_t a, std::int32_t b) {

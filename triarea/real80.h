@@ -66,7 +66,12 @@ Real80 sqrt_real(Real80 x);
 Real80 round_real(Real80 x);  // to an integral value, ties to even
 
 enum class Order { less, equal, greater, unordered };
-Order compare_real(Real80 a, Real80 b);
+Order compare_real(Real80 a, Real80 b);        // invalid for any NaN
+Order compare_real_quiet(Real80 a, Real80 b);  // invalid only for a signalling NaN
+
+// Rounded to nearest, ties to even; a NaN, infinity or a value out of range
+// is invalid and gives INT32_MIN (the x87 integer indefinite).
+std::int32_t real_to_long(Real80 x);
 
 // Low 32 bits of the two's complement product; never an error.
 std::int32_t mul_long(std::int32_t a, std::int32_t b);

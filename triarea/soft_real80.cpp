@@ -262,12 +262,8 @@ Result round(Real80 rx) {
   return {pack(x.sign, exp, sig), flags};
 }
 
-// FCOM: any NaN operand is invalid and unordered.
-Comparison compare(Real80 ra, Real80 rb) {
-  const Unpacked a = unpack(ra), b = unpack(rb);
-  if (a.kind == Kind::unsupported || b.kind == Kind::unsupported || a.is_nan() || b.is_nan()) {
-    return {Order::unordered, fp_invalid};
-  }
+// The order of two operands that are not NaNs or unsupported.
+Comparison order(const Unpacked& a, const Unpacked& b) {
   const std::uint8_t flags = a.denormal || b.denormal ? fp_denormal : 0;
   if (a.kind == Kind::zero && b.kind == Kind::zero) return {Order::equal, flags};
   if (a.sign != b.sign) return {a.sign ? Order::less : Order::greater, flags};
@@ -278,13 +274,60 @@ Comparison compare(Real80 ra, Real80 rb) {
   return {a_larger != a.sign ? Order::greater : Order::less, flags};
 }
 
+// FCOM: any NaN operand is invalid and unordered.
+Comparison compare(Real80 ra, Real80 rb) {
+  const Unpacked a = unpack(ra), b = unpack(rb);
+  if (a.kind == Kind::unsupported || b.kind == Kind::unsupported || a.is_nan() || b.is_nan()) {
+    return {Order::unordered, fp_invalid};
+  }
+  return order(a, b);
+}
+
+// FUCOM: unordered for any NaN, but only a signalling NaN or an unsupported
+// encoding is invalid.
+Comparison compare_quiet(Real80 ra, Real80 rb) {
+  const Unpacked a = unpack(ra), b = unpack(rb);
+  if (a.kind == Kind::unsupported || b.kind == Kind::unsupported ||
+      a.kind == Kind::signalling_nan || b.kind == Kind::signalling_nan) {
+    return {Order::unordered, fp_invalid};
+  }
+  if (a.is_nan() || b.is_nan()) return {Order::unordered, 0};
+  return order(a, b);
+}
+
+// FISTP m32: rounded to nearest, ties to even; anything not representable
+// gives the integer indefinite and invalid alone, without inexact. The unit
+// does not flag a denormal operand here.
+LongResult to_long(Real80 rx) {
+  constexpr LongResult indefinite{INT32_MIN, fp_invalid};
+  const Unpacked x = unpack(rx);
+  if (x.kind == Kind::unsupported || x.is_nan() || x.kind == Kind::infinity) return indefinite;
+  if (x.kind == Kind::zero) return {0, 0};
+  const std::int32_t e = x.exp - bias;
+  if (e >= 32) return indefinite;
+  std::uint64_t magnitude = 0, fraction = x.sig;  // fraction: weight 2^-64 per unit
+  if (e >= 0) {
+    magnitude = x.sig >> (63 - e);
+    fraction = x.sig << (e + 1);
+  } else if (e < -1) {
+    fraction = 1;  // below one half: only its being non-zero matters
+  }
+  if (fraction > half || (fraction == half && (magnitude & 1) != 0)) ++magnitude;
+  const std::uint64_t limit = x.sign ? 1ull << 31 : (1ull << 31) - 1;
+  if (magnitude > limit) return indefinite;
+  const auto low = static_cast<std::uint32_t>(magnitude);
+  const auto value = static_cast<std::int32_t>(x.sign ? 0u - low : low);
+  return {value, fraction != 0 ? fp_precision : std::uint8_t{0}};
+}
+
 }  // namespace
 }  // namespace reals::soft
 
 namespace reals {
 
-const Engine software_engine{soft::from_long, soft::from_single, soft::add,
-                             soft::sub,       soft::mul,         soft::div,
-                             soft::sqrt,      soft::round,       soft::compare};
+const Engine software_engine{soft::from_long,     soft::from_single, soft::add,
+                             soft::sub,           soft::mul,         soft::div,
+                             soft::sqrt,          soft::round,       soft::compare,
+                             soft::compare_quiet, soft::to_long};
 
 }  // namespace reals

@@ -76,6 +76,15 @@ Result round(Real80 x) {
   return finish(r, status);
 }
 
+Order order_of(std::uint16_t status) {
+  switch (status & (c0 | c2 | c3)) {
+    case c0: return Order::less;
+    case c3: return Order::equal;
+    case c0 | c2 | c3: return Order::unordered;
+    default: return Order::greater;
+  }
+}
+
 // FCOM: a signalling compare, invalid for any NaN operand.
 Comparison compare(Real80 a, Real80 b) {
   std::uint16_t status;
@@ -84,16 +93,33 @@ Comparison compare(Real80 a, Real80 b) {
       "fstp %%st(0)\n\tfstp %%st(0)"
       : "=m"(status)
       : "m"(a), "m"(b));
-  Order order = Order::greater;
-  switch (status & (c0 | c2 | c3)) {
-    case c0: order = Order::less; break;
-    case c3: order = Order::equal; break;
-    case c0 | c2 | c3: order = Order::unordered; break;
-  }
-  return {order, static_cast<std::uint8_t>(status & flag_bits)};
+  return {order_of(status), static_cast<std::uint8_t>(status & flag_bits)};
 }
 
-constexpr Engine x87{from_long, from_single, add, sub, mul, div, sqrt, round, compare};
+// FUCOM: a quiet compare, invalid only for a signalling NaN.
+Comparison compare_quiet(Real80 a, Real80 b) {
+  std::uint16_t status;
+  asm volatile(
+      "fnclex\n\tfldt %2\n\tfldt %1\n\tfucom %%st(1)\n\tfnstsw %0\n\t"
+      "fstp %%st(0)\n\tfstp %%st(0)"
+      : "=m"(status)
+      : "m"(a), "m"(b));
+  return {order_of(status), static_cast<std::uint8_t>(status & flag_bits)};
+}
+
+// FISTP m32, rounding by the control word (to nearest); the masked invalid
+// response stores the integer indefinite.
+LongResult to_long(Real80 x) {
+  std::int32_t r;
+  std::uint16_t status;
+  asm volatile("fnclex\n\tfldt %2\n\tfistpl %0\n\tfnstsw %1"
+               : "=m"(r), "=m"(status)
+               : "m"(x));
+  return {r, static_cast<std::uint8_t>(status & flag_bits)};
+}
+
+constexpr Engine x87{from_long, from_single, add,     sub,           mul,    div,
+                     sqrt,      round,       compare, compare_quiet, to_long};
 
 }  // namespace
 

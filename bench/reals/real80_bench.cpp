@@ -60,6 +60,8 @@ void register_engine(const char* name, const Engine* e) {
   add("sqrt", [e](std::size_t i) { return e->sqrt(real(i)); });
   add("round", [e](std::size_t i) { return e->round(real(i)); });
   add("compare", [e](std::size_t i) { return e->compare(real(i), real(i + 1)); });
+  add("compare_quiet", [e](std::size_t i) { return e->compare_quiet(real(i), real(i + 1)); });
+  add("to_long", [e](std::size_t i) { return e->to_long(real(i)); });
 }
 
 }  // namespace

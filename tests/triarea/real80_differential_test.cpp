@@ -138,6 +138,21 @@ class Draw {
     return make(sign, bias + e, sig);
   }
 
+  // Values near ±2^31, the ends of the 32-bit range: integers a few units
+  // either side with fractions that are zero, ties or next to ties.
+  Real80 near_long_limit() {
+    static constexpr std::uint64_t fractions[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0x80000001,
+                                                  0xFFFFFFFF};
+    const std::uint64_t integer = (1ull << 31) + static_cast<std::uint64_t>(below(7)) - 3;
+    std::uint64_t sig = (integer << 32) | fractions[below(6)];  // 32 fraction bits
+    std::int32_t exp = bias + 31;
+    if ((sig & integer_bit) == 0) {
+      sig <<= 1;
+      --exp;
+    }
+    return make(chance(50), exp, sig);
+  }
+
   std::int32_t long_value() {
     switch (below(4)) {
       case 0: return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits()));
@@ -171,6 +186,10 @@ struct Operation {
 
 std::string show(reals::Result r) {
   return real80_hex::format(r.value) + " " + real80_hex::flag_names(r.flags);
+}
+
+std::string show(reals::LongResult r) {
+  return std::to_string(r.value) + " " + real80_hex::flag_names(r.flags);
 }
 
 std::string show(reals::Comparison c) {
@@ -258,6 +277,18 @@ const Operation operations[] = {
        const std::pair<Real80, Real80> p = sum_operands(d);
        return differ(pair_text(p.first, p.second), s, h,
                      [&](const reals::Engine& e) { return e.compare(p.first, p.second); });
+     }},
+    {"compare_quiet",
+     [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
+       const std::pair<Real80, Real80> p = sum_operands(d);
+       return differ(pair_text(p.first, p.second), s, h,
+                     [&](const reals::Engine& e) { return e.compare_quiet(p.first, p.second); });
+     }},
+    {"to_long",
+     [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
+       const int pick = d.below(10);
+       const Real80 x = pick < 4 ? d.near_integer() : pick < 7 ? d.near_long_limit() : d.any();
+       return differ(real80_hex::format(x), s, h, [&](const reals::Engine& e) { return e.to_long(x); });
      }},
 };
 

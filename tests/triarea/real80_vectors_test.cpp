@@ -1,6 +1,7 @@
 // Every line of the IEEE test vectors, on each engine: result bits and flags.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -28,7 +29,7 @@ std::uint8_t x87_flags(unsigned vector_flags) {
   return flags;
 }
 
-enum class Shape { from_long, from_single, unary, binary, less, less_equal };
+enum class Shape { from_long, from_single, unary, binary, less, less_equal, equal, to_long };
 
 struct Operation {
   const char* file;
@@ -48,6 +49,8 @@ const Operation operations[] = {
     {"extF80_roundToInt", Shape::unary, &Engine::round, nullptr},
     {"extF80_lt", Shape::less, nullptr, nullptr},
     {"extF80_le", Shape::less_equal, nullptr, nullptr},
+    {"extF80_eq", Shape::equal, nullptr, nullptr},
+    {"extF80_to_i32", Shape::to_long, nullptr, nullptr},
 };
 
 // The result and flags one line expects, and what the engine gave, as text.
@@ -59,7 +62,8 @@ Outcome run_line(const Engine& engine, const Operation& op, const std::string& l
   std::istringstream in(line);
   std::string a, b, z, flags;
   in >> a;
-  if (op.shape == Shape::binary || op.shape == Shape::less || op.shape == Shape::less_equal) {
+  if (op.shape == Shape::binary || op.shape == Shape::less || op.shape == Shape::less_equal ||
+      op.shape == Shape::equal) {
     in >> b;
   }
   in >> z >> flags;
@@ -96,6 +100,20 @@ Outcome run_line(const Engine& engine, const Operation& op, const std::string& l
                          (op.shape == Shape::less_equal && c.order == reals::Order::equal);
       result = holds ? "1" : "0";
       raised = c.flags;
+      break;
+    }
+    case Shape::equal: {
+      const reals::Comparison c = engine.compare_quiet(real80_hex::parse(a), real80_hex::parse(b));
+      result = c.order == reals::Order::equal ? "1" : "0";
+      raised = c.flags;
+      break;
+    }
+    case Shape::to_long: {
+      const reals::LongResult r = engine.to_long(real80_hex::parse(a));
+      char text[12];
+      std::snprintf(text, sizeof text, "%08X", static_cast<std::uint32_t>(r.value));
+      result = text;
+      raised = r.flags;
       break;
     }
   }
