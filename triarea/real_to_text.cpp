@@ -34,8 +34,8 @@ constexpr std::uint64_t infinity_significand = 0x8000000000000000;
 constexpr Real80 digit_limit = Real80::make(0x403A, 0xDE0B6B3A76400000);  // 10^18, exact
 
 constexpr int digit_count = 18;
-constexpr int max_digits = 18;          // clamp of n either way
-constexpr int scientific_from = 36;     // decimal exponent that forces scientific notation
+constexpr int max_digits = 18;       // clamp of n either way
+constexpr int scientific_from = 36;  // decimal exponent that forces scientific notation
 
 // The significant digits of |x|, most significant first; digits past `length`
 // read as 0. The first digit has the weight 10^exponent.
@@ -45,7 +45,8 @@ struct DigitString {
   int exponent;
 };
 
-// The 18 decimal digits of an integral y below 10^18, taken from its bits.
+// The 18 decimal digits of an integral y below 10^18, taken from its bits;
+// anything else (a NaN made from an unnormal operand) reads as zeros.
 void integer_digits(Real80 y, std::uint8_t (&digits)[digit_count]) {
   const int e = (y.sign_exponent() & exponent_mask) - exponent_bias;
   std::uint64_t value = 0;
