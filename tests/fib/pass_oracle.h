@@ -25,11 +25,14 @@ class PassOracle {
   // nothing beyond the positions that the next sweep overwrites.
   void run_pass() {
     const std::size_t sweep = used_ + 1 < result_.size() ? used_ + 1 : result_.size();
+    const std::uint8_t* older = older_.data();  // plain pointers keep Debug builds quick
+    const std::uint8_t* newer = newer_.data();
+    std::uint8_t* result = result_.data();
     unsigned carry = 0;
     for (std::size_t p = 0; p < sweep; ++p) {
-      const unsigned s = older_[p] + newer_[p] + carry;  // at most 19
+      const unsigned s = older[p] + newer[p] + carry;  // at most 19
       carry = s >= 10;
-      result_[p] = static_cast<std::uint8_t>(s - 10 * carry);
+      result[p] = static_cast<std::uint8_t>(s - 10 * carry);
     }
     if (result_[sweep - 1] != 0) used_ = sweep;
     older_.swap(newer_);   // older = F(k)
