@@ -44,8 +44,10 @@ Limb limb_at(const Number& x, unsigned i) { return i < x.length ? x.limbs[i] : 0
 // Floor division of v by the base of limb i: the limb v mod base goes to
 // `limb`, the quotient is the carry.
 std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
-  const auto base = static_cast<std::int64_t>(i + 1u == mod.limbs ? mod.top_base : limb_base);
-  std::int64_t carry = i + 1u == mod.limbs ? v / base : v / static_cast<std::int64_t>(limb_base);
+  const bool top = i + 1u == mod.limbs;
+  const auto base = static_cast<std::int64_t>(top ? mod.top_base : limb_base);
+  // Dividing the full limbs by the constant lets the compiler multiply instead.
+  std::int64_t carry = top ? v / base : v / static_cast<std::int64_t>(limb_base);
   std::int64_t rest = v - carry * base;
   if (rest < 0) {
     rest += base;
