@@ -28,10 +28,16 @@ Outcome run_with_fifo_input(const char* program, const TempDir& dir, int signal,
   const auto fifo = dir.path() / "input.txt";
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   return run_program_with(program, dir.path(), {}, nullptr, [&](int pid) {
-    int writer;
     // A non-blocking open for writing succeeds only once a reader is in open.
-    while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int writer = -1;
+    for (int wait = 0; wait < 10000 && writer < 0; ++wait) {
+      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (writer < 0) {
+      ADD_FAILURE() << program << " never opened input.txt";
+      kill(pid, SIGKILL);
+      return;
     }
     // The program is in the kernel now, so the signal is handled before it
     // can return with any data.
