@@ -19,12 +19,13 @@ def ms(values):
 
 
 print("| program | n | floor mean [ms] | program mean [ms] | mean ratio | median ratio "
-      "| passes mean [ms] | floor instr. | program instr. |")
-print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+      "| min ratio | passes mean [ms] | floor instr. | program instr. |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
 for line in open(sys.argv[1]):
     program, n, floor_instr, program_instr, directory = line.split()
     floor, fast, passes = (times(directory, name) for name in ("floor", program, "passes"))
     print(f"| {program} | {n} | {ms(floor)} | {ms(fast)} "
           f"| {statistics.mean(fast) / statistics.mean(floor):.2f} "
           f"| {statistics.median(fast) / statistics.median(floor):.2f} "
+          f"| {min(fast) / min(floor):.2f} "
           f"| {ms(passes)} | {int(floor_instr):,} | {int(program_instr):,} |")
