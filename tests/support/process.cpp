@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -151,14 +152,33 @@ Outcome run_in_child(const std::filesystem::path& dir, const std::function<void(
       nullptr);
 }
 
+namespace {
+
+// Whether process `pid` has input.txt open: every program opens it only once
+// its handlers are in place.
+bool has_input_open(int pid) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+  for (int fd = 3; fd < 256; ++fd) {
+    char target[4096];
+    const ssize_t n = readlink((fds + std::to_string(fd)).c_str(), target, sizeof target);
+    if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).ends_with("/input.txt")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void wait_for_break_handler(int pid) {
+  // An emulator catches every signal from its start, for the program it runs.
+  const bool emulated = *PROGRAM_EMULATOR != '\0';
   for (int attempt = 0; attempt < 5000; ++attempt) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;  // ended already
-      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) return;
+      if (!emulated && line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) return;
     }
+    if (emulated && has_input_open(pid)) return;
     usleep(200);
   }
 }
