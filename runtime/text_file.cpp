@@ -1,8 +1,6 @@
 // Text files: binding, opening, 128-byte buffering, whole numbers and line ends.
 #include "text_file.h"
 
-#include <cstring>
-
 #include "platform.h"
 
 namespace runtime {
@@ -76,19 +74,12 @@ bool may_put(TextFile& f) {
 }
 
 // Appends count bytes (copies of `fill` when bytes is null), draining each
-// time the buffer fills. A failed drain does not stop the copying.
+// time the buffer fills. A failed drain does not stop the copying. Byte by
+// byte: the programs write a few bytes per statement, where a copy routine
+// would cost more than the copy.
 void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::uint8_t fill) {
-  while (count > 0) {
-    std::uint16_t room = static_cast<std::uint16_t>(f.buffer_size - f.position);
-    const std::uint16_t n = count < room ? count : room;
-    if (bytes != nullptr) {
-      std::memcpy(f.buffer + f.position, bytes, n);
-      bytes += n;
-    } else {
-      std::memset(f.buffer + f.position, fill, n);
-    }
-    f.position = static_cast<std::uint16_t>(f.position + n);
-    count = static_cast<std::uint16_t>(count - n);
+  for (; count > 0; --count) {
+    f.buffer[f.position++] = bytes != nullptr ? *bytes++ : fill;
     if (f.position == f.buffer_size) store(call(f.transfer_proc, f));
   }
 }
@@ -238,18 +229,41 @@ void read_end(TextFile& f) {
   if (io_status == 0) flush(f);
 }
 
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
+namespace {
+
+// Writes the decimal text of value backwards, ending just before `end`;
+// returns where it starts.
+std::uint8_t* format_backwards(std::int32_t value, std::uint8_t* end) {
+  // The magnitude as unsigned, so that -2147483648 needs no special case.
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
-  std::uint8_t digits[10];
-  std::uint16_t count = 0;
+  std::uint8_t* start = end;
   do {
-    digits[count++] = static_cast<std::uint8_t>('0' + magnitude % 10);
+    *--start = static_cast<std::uint8_t>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  std::uint16_t length = 0;
-  if (value < 0) text[length++] = '-';
-  while (count > 0) text[length++] = digits[--count];
+  if (value < 0) *--start = '-';
+  return start;
+}
+
+constexpr std::uint16_t long_text_size = 11;  // "-2147483648"
+
+// The number of bytes format_backwards writes for value.
+std::uint16_t decimal_length(std::int32_t value) {
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                      : static_cast<std::uint32_t>(value);
+  std::uint16_t length = value < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) ++length;
+  return length;
+}
+
+}  // namespace
+
+std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
+  std::uint8_t* const end = text + long_text_size;
+  const std::uint8_t* start = format_backwards(value, end);
+  const auto length = static_cast<std::uint16_t>(end - start);
+  for (std::uint16_t i = 0; i < length; ++i) text[i] = start[i];
   return length;
 }
 
@@ -259,10 +273,30 @@ void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, st
   put_bytes(f, text, length);
 }
 
+namespace {
+
+// write_long through write_field: padding, a full buffer, or an error.
+// Kept out of line so that the usual case needs no saved registers.
+[[gnu::noinline]] void write_long_field(TextFile& f, std::int32_t value, std::uint16_t length,
+                                        std::int16_t width) {
+  std::uint8_t text[long_text_size];
+  write_field(f, format_backwards(value, text + long_text_size), length, width);
+}
+
+}  // namespace
+
 void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
-  std::uint8_t text[token_capacity];
-  const std::uint16_t length = format_long(value, text);
-  write_field(f, text, length, width);
+  const std::uint16_t length = decimal_length(value);
+  // The usual case, one short number per statement: no padding, nothing
+  // pending, and room in the buffer without a drain. The text goes straight
+  // into the buffer.
+  if (io_status == 0 && f.mode == mode_output && width <= static_cast<std::int16_t>(length) &&
+      f.position + length < f.buffer_size) {
+    format_backwards(value, f.buffer + f.position + length);
+    f.position = static_cast<std::uint16_t>(f.position + length);
+    return;
+  }
+  write_long_field(f, value, length, width);
 }
 
 void write_line_end(TextFile& f) {
@@ -270,9 +304,7 @@ void write_line_end(TextFile& f) {
   if (put_bytes(f, line_end, 2)) flush(f);
 }
 
-void write_end(TextFile& f) {
-  if (io_status == 0) flush(f);
-}
+void flush_statement(TextFile& f) { store(f.flush_proc(f)); }
 
 std::uint16_t fill_buffer(TextFile& f) {
   std::uint16_t done = 0;

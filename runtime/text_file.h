@@ -47,7 +47,11 @@ void read_end(TextFile& f);
 void write_long(TextFile& f, std::int32_t value, std::int16_t width);
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
-void write_end(TextFile& f);
+// Calls the record's flush routine, recording its failure.
+void flush_statement(TextFile& f);
+inline void write_end(TextFile& f) {
+  if (io_status == 0 && f.flush_proc != nullptr) flush_statement(f);
+}
 
 // The record's routines, installed by the open routine.
 std::uint16_t fill_buffer(TextFile& f);
