@@ -236,7 +236,8 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
 std::uint16_t close_handle(Handle handle) {
   const HANDLE file = host_handle(handle);
   if (file == INVALID_HANDLE_VALUE) return invalid_handle;
-  files[handle - first_file_handle] = nullptr;  // gone whatever the close reports
+  // The handle is gone whatever the close reports.
+  if (handle >= first_file_handle) files[handle - first_file_handle] = nullptr;
   bool broken;
   const BOOL ok = watched([&] { return host_calls.close_handle(file); }, broken);
   if (broken) return interrupted();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +119,8 @@ std::vector<Mapping> mappings() {
   }
   return table;
 }
+
+void PrintTo(const Mapping& m, std::ostream* os) { *os << m.windows << " to " << m.number; }
 
 class HostErrors : public Seam, public ::testing::WithParamInterface<Mapping> {};
 
@@ -286,20 +287,14 @@ bool writable(const std::string& name) {
 
 TEST_F(Seam, OpenFailuresOnRealFiles) {
   std::filesystem::create_directory(dir.path("folder"));
-  dir.write("readonly.txt", "x");
-  SetFileAttributesA(dir.path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   const struct {
     const char* name;
     void (*open)(TextFile&);
     std::uint16_t number;
   } cases[] = {{"missing.txt", open_read, 2},     {"nowhere/input.txt", open_read, 3},
                {"nowhere/output.txt", open_write, 3}, {"folder", open_read, 5},
-               {"folder", open_write, 5},         {"readonly.txt", open_write, 5}};
+               {"folder", open_write, 5}};
   for (const auto& c : cases) {
-    if (std::string(c.name) == "readonly.txt" && writable(dir.path(c.name))) {
-      std::printf("[  SKIPPED ] this host lets a read-only file be written (Wine as root)\n");
-      continue;
-    }
     io_status = 0;
     TextFile file{};
     bind_file(file, dir.path(c.name));
@@ -307,8 +302,19 @@ TEST_F(Seam, OpenFailuresOnRealFiles) {
     EXPECT_EQ(io_status, c.number) << c.name;
     EXPECT_EQ(file.mode, mode_closed) << c.name;
   }
-  SetFileAttributesA(dir.path("readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(dir.read("readonly.txt"), "x");
+}
+
+TEST_F(Seam, ReadOnlyOutputIsAccessDenied) {
+  dir.write("output.txt", "x");
+  SetFileAttributesA(dir.path("output.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  const bool host_refuses = !writable(dir.path("output.txt"));
+  TextFile file{};
+  bind_file(file, dir.path("output.txt"));
+  if (host_refuses) open_write(file);
+  SetFileAttributesA(dir.path("output.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!host_refuses) GTEST_SKIP() << "this host lets a read-only file be written (Wine as root)";
+  EXPECT_EQ(io_status, 5);
+  EXPECT_EQ(dir.read("output.txt"), "x");
 }
 
 TEST(Environment, ValuesAndAbsence) {
