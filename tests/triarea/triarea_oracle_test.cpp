@@ -1,10 +1,15 @@
 // The built triarea program against the oracle on each engine: seeded random
 // triangles give the same output.txt bytes and exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fixed_engines.h"
 #include "oracle_scale.h"
@@ -55,6 +60,29 @@ std::string input_text(std::mt19937_64& random, const Numbers& n) {
   return text;
 }
 
+// Runs the built triarea in `dir` and returns its exit status. The sweep starts
+// many thousands of processes, so it uses the cheapest start there is and
+// captures nothing but the status (run_program's pipes cost as much again).
+int run_triarea(const std::filesystem::path& dir, const std::vector<std::string>& environment) {
+  static const std::string path = testing_support::program_path("triarea");
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 class TriareaOracle : public ::testing::TestWithParam<fixed_engines::Engine> {};
 
 TEST_P(TriareaOracle, RandomTrianglesMatch) {
@@ -69,13 +97,13 @@ TEST_P(TriareaOracle, RandomTrianglesMatch) {
     const std::string input = input_text(random, n);
     dir.write("input.txt", input);
     std::filesystem::remove(dir.path() / "output.txt");
-    const testing_support::Outcome outcome = testing_support::run_program("triarea", dir.path(), environment);
+    const int status = run_triarea(dir.path(), environment);
     const oracle::Run expected = oracle::triangle(n);
     const std::string output = dir.read("output.txt").value_or("(no output.txt)");
-    if (outcome.status != expected.status || output != expected.output) {
+    if (status != expected.status || output != expected.output) {
       ++mismatches;
       ADD_FAILURE() << input << ": expected status " << expected.status << " and " << expected.output << ", got "
-                    << outcome.status << " and " << output;
+                    << status << " and " << output;
     }
   }
 }
