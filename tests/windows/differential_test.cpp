@@ -1,0 +1,83 @@
+// The Windows programs against the Linux ones on varied inputs: the same
+// status, the same bytes on standard output and the same output.txt. Runs on
+// Linux with TEST_PROGRAM_RUNNER naming run-under-wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+  std::optional<std::string> output;
+};
+
+Result run(const std::string& program, const std::string& input, const std::vector<std::string>& env) {
+  TempDir dir;
+  dir.write("input.txt", input);
+  const Outcome outcome = run_program(program, dir.path(), env);
+  return {outcome.status, outcome.out, dir.read("output.txt")};
+}
+
+class Differential : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* value = std::getenv("TEST_PROGRAM_RUNNER");
+    if (value == nullptr) GTEST_SKIP() << "no TEST_PROGRAM_RUNNER for the Windows programs";
+    runner = value;
+  }
+  // Runs `program` on Linux, then the Windows build through the runner.
+  void expect_same(const std::string& program, const std::string& input,
+                   const std::vector<std::string>& env = {}) {
+    unsetenv("TEST_PROGRAM_RUNNER");
+    const Result linux_run = run(program, input, env);
+    setenv("TEST_PROGRAM_RUNNER", runner.c_str(), 1);
+    const Result windows_run = run(program, input, env);
+    EXPECT_EQ(windows_run.status, linux_run.status) << program << " " << input;
+    EXPECT_EQ(windows_run.out, linux_run.out) << program << " " << input;
+    EXPECT_EQ(windows_run.output, linux_run.output) << program << " " << input;
+  }
+  std::string runner;
+  std::mt19937 random{20261213};
+};
+
+std::string number(std::mt19937& random, std::int64_t low, std::int64_t high) {
+  return std::to_string(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+}
+
+TEST_F(Differential, TriareaOnBothEngines) {
+  for (int i = 0; i < 15; ++i) {
+    // Small corners, corners near the 16-bit squares' wrap, and any 32-bit corners.
+    const std::int64_t reach = i < 5 ? 100 : i < 10 ? 50000 : 2147483647;
+    std::string input;
+    for (int k = 0; k < 6; ++k) input += number(random, -reach - 1, reach) + (k % 2 ? "\r\n" : " ");
+    for (const char* engine : {"87=Y", "87=N"}) expect_same("triarea", input, {engine});
+  }
+}
+
+TEST_F(Differential, FibonacciProgramsOnAnyN) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = number(random, i < 3 ? 0 : -70000, i < 3 ? 2000 : 70000);
+    for (const char* program : {"fibsmall", "fibbig"}) expect_same(program, n);
+  }
+}
+
+TEST_F(Differential, ThreenOnTokensOfEveryKind) {
+  std::string hex = "$";
+  hex += number(random, 0, 99999999);
+  for (const std::string& input : {number(random, -2147483648LL, 2147483647), hex, std::string("\t+41\x1A"),
+                                   std::string("99999999999"), std::string("-"), std::string("")}) {
+    expect_same("threen", input);
+  }
+}
+
+}  // namespace
