@@ -113,6 +113,7 @@ TEST(Threen, UserBreakEndsABlockedService) {
       const Outcome outcome = run_program_with(
           "threen", dir.path(), {}, nullptr, [&](int pid) {
             if (writer) writer_fd = open(fifo.c_str(), O_WRONLY);  // meets the child's open
+            wait_for_break_handler(pid);  // a slow start (an emulator) takes longer than the pause
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             kill(pid, signal);
           });
