@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ inline constexpr Fault all_faults[] = {
     Fault::disk_full,       Fault::user_break};
 
 std::string name_of(Fault fault);
+inline void PrintTo(Fault fault, std::ostream* os) { *os << name_of(fault); }
 
 // The error number a service reports for a fault (user_break excluded); for
 // disk_full on a write, 101 on a disk file.
