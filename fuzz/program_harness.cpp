@@ -29,7 +29,7 @@ namespace {
 // Seconds a child may run before it counts as hung.
 constexpr unsigned child_time_limit = 20;
 
-char scratch[] = "/tmp/fuzz-program-XXXXXX";
+std::string scratch;  // the runs' directory, under $TMPDIR
 int console = -1;  // the child's standard output
 
 // The pages holding the counters. A child maps them onto a shared file, so
@@ -79,7 +79,7 @@ void collect_coverage() {
   }
 }
 
-std::string path_of(const char* name) { return std::string(scratch) + "/" + name; }
+std::string path_of(const char* name) { return scratch + "/" + name; }
 
 void write_input(std::span<const std::uint8_t> input) {
   const int fd = open(path_of("input.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -107,7 +107,7 @@ std::optional<std::string> read_file(int fd) {
   const int null_input = open("/dev/null", O_RDONLY);
   dup2(null_input, 0);
   dup2(console, 1);
-  if (chdir(scratch) != 0) _exit(253);
+  if (chdir(scratch.c_str()) != 0) _exit(253);
   if (engine != nullptr) setenv("87", engine, 1);
   alarm(child_time_limit);
   program();
@@ -117,7 +117,9 @@ std::optional<std::string> read_file(int fd) {
 }  // namespace
 
 void init() {
-  require(mkdtemp(scratch) != nullptr, "scratch directory");
+  const char* tmp = std::getenv("TMPDIR");
+  scratch = std::string(tmp != nullptr ? tmp : "/tmp") + "/fuzz-program-XXXXXX";
+  require(mkdtemp(scratch.data()) != nullptr, "scratch directory");
   console = memfd_create("console", 0);
   require(console >= 0, "console capture");
   open_coverage();

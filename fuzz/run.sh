@@ -11,6 +11,7 @@ artifacts=fuzz/artifacts
 mkdir -p "$artifacts"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch  # the program targets' run directories
 status=0
 for target in read_long real_to_text threen fibbig fibsmall triarea; do
   mkdir -p "$scratch/$target"
