@@ -101,6 +101,8 @@ std::optional<std::string> TempDir::read(const std::string& name) const {
 
 std::string program_path(const std::string& name) { return std::string(PROGRAMS_DIR) + "/" + name; }
 
+const char* program_emulator() { return PROGRAM_EMULATOR; }
+
 Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
                          const std::vector<std::string>& env,
                          const std::function<void()>& prepare,
@@ -110,7 +112,7 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
   // runner (TEST_PROGRAM_RUNNER, for instance Windows builds under Wine) gets
   // the entries of `env` as arguments before the program's path, and keeps
   // this process's environment.
-  const char* emulator = PROGRAM_EMULATOR;
+  const char* emulator = program_emulator();
   const char* runner = std::getenv("TEST_PROGRAM_RUNNER");
   std::vector<char*> argv;
   std::vector<char*> envp;
@@ -170,7 +172,7 @@ bool has_input_open(int pid) {
 
 void wait_for_break_handler(int pid) {
   // An emulator catches every signal from its start, for the program it runs.
-  const bool emulated = *PROGRAM_EMULATOR != '\0';
+  const bool emulated = *program_emulator() != '\0';
   for (int attempt = 0; attempt < 5000; ++attempt) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;

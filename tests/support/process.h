@@ -38,6 +38,9 @@ struct Outcome {
 // Path of a program built by this project.
 std::string program_path(const std::string& name);
 
+// The emulator that runs a cross build's programs, or "" in a native build.
+const char* program_emulator();
+
 // Runs a built program with `dir` as its current directory and /dev/null as
 // its standard input. `env` ("K=V" strings) is its whole environment. With
 // TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the

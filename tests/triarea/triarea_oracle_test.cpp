@@ -68,14 +68,17 @@ int run_triarea(const std::filesystem::path& dir, const std::vector<std::string>
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  // A cross build's programs run under the emulator.
+  static const std::string emulator = testing_support::program_emulator();
+  char* command[] = {const_cast<char*>(emulator.c_str()), const_cast<char*>(path.c_str()), nullptr};
+  char** argv = emulator.empty() ? command + 1 : command;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return -1;
   int status = 0;
