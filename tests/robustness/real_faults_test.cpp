@@ -133,6 +133,12 @@ TEST_P(RealFaults, UserBreakAtRandomMoments) {
     const auto delay = std::chrono::microseconds(random() % 20000);
     const Outcome outcome = run_program_with(program.name, here.path(), {}, nullptr, [&](int pid) {
       std::thread feeder([&] {
+        // A program that ended before reading leaves no reader: the write
+        // then fails with EPIPE instead of ending the test with SIGPIPE.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
         const int fd = open(fifo.c_str(), O_WRONLY);
         if (fd >= 0) {
           [[maybe_unused]] ssize_t n = write(fd, program.input.data(), program.input.size());
