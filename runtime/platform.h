@@ -13,6 +13,18 @@ namespace platform {
 
 using Handle = std::uint16_t;
 
+// Error numbers of the system that the host implementations report.
+inline constexpr std::uint16_t file_not_found = 2;
+inline constexpr std::uint16_t path_not_found = 3;
+inline constexpr std::uint16_t no_free_handle = 4;
+inline constexpr std::uint16_t access_denied = 5;
+inline constexpr std::uint16_t invalid_handle = 6;
+inline constexpr std::uint16_t write_protected = 150;  // the first device error
+inline constexpr std::uint16_t drive_not_ready = 152;
+inline constexpr std::uint16_t write_fault = 160;
+inline constexpr std::uint16_t read_fault = 161;
+inline constexpr std::uint16_t general_failure = 162;
+
 inline constexpr Handle standard_input = 0;
 inline constexpr Handle standard_output = 1;
 

@@ -39,18 +39,6 @@ namespace {
 
 using posix::host_calls;
 
-// Error numbers of the system.
-constexpr std::uint16_t file_not_found = 2;
-constexpr std::uint16_t path_not_found = 3;
-constexpr std::uint16_t no_free_handle = 4;
-constexpr std::uint16_t access_denied = 5;
-constexpr std::uint16_t invalid_handle = 6;
-constexpr std::uint16_t write_protected = 150;
-constexpr std::uint16_t drive_not_ready = 152;
-constexpr std::uint16_t write_fault = 160;
-constexpr std::uint16_t read_fault = 161;
-constexpr std::uint16_t general_failure = 162;
-
 enum class Service { open, create, other, read, write };
 
 // Maps errno at the failure site, before anything can overwrite it.

@@ -32,14 +32,6 @@ namespace {
 
 using win32::host_calls;
 
-// Error numbers of the system.
-constexpr std::uint16_t path_not_found = 3;
-constexpr std::uint16_t no_free_handle = 4;
-constexpr std::uint16_t access_denied = 5;
-constexpr std::uint16_t invalid_handle = 6;
-constexpr std::uint16_t first_device_error = 150;
-constexpr std::uint16_t general_failure = 162;
-
 // Windows' codes 2 to 6 are the system's own numbers, and its codes 19 to 31
 // are the device errors 0 to 12 of the critical-error interface.
 std::uint16_t error_number(DWORD error) {
@@ -62,7 +54,7 @@ std::uint16_t error_number(DWORD error) {
       break;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
-    return static_cast<std::uint16_t>(first_device_error + (error - ERROR_WRITE_PROTECT));
+    return static_cast<std::uint16_t>(write_protected + (error - ERROR_WRITE_PROTECT));
   }
   return general_failure;
 }
