@@ -271,6 +271,12 @@ void record_break_key(volatile std::uint8_t& flag) {
 }
 
 void restore_handlers() {
+  // The process is about to end: a break from here on stays pending rather
+  // than replacing its exit status through the restored disposition.
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  for (int signal : break_signals) sigaddset(&breaks, signal);
+  sigprocmask(SIG_BLOCK, &breaks, nullptr);
   for (int i = 0; i < 2; ++i) sigaction(break_signals[i], &saved[i], nullptr);
 }
 
