@@ -50,6 +50,9 @@ std::uint16_t error_number(DWORD error) {
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
       return path_not_found;
+    case ERROR_BROKEN_PIPE:  // a write to a pipe whose reader has gone
+    case ERROR_NO_DATA:
+      return write_fault;
     default:
       break;
   }
@@ -60,6 +63,13 @@ std::uint16_t error_number(DWORD error) {
 }
 
 bool disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+// Whether a file is a disk file rather than a device or pipe; one that the
+// host cannot describe counts as a disk file.
+bool is_disk_file(HANDLE file) {
+  const DWORD type = host_calls.get_file_type(file);
+  return type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE;
+}
 
 constexpr Handle first_file_handle = 5;
 HANDLE files[15];
@@ -217,8 +227,10 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     if (broken) return interrupted();
     done = static_cast<std::uint16_t>(done + put);
     if (!ok) {
-      // A full disk takes what it can: a short write.
-      return disk_full(GetLastError()) ? 0 : error_number(GetLastError());
+      // A full disk takes what it can: a short write. A full device has failed.
+      const DWORD error = GetLastError();
+      if (!disk_full(error)) return error_number(error);
+      return is_disk_file(host_handle(handle)) ? 0 : write_fault;
     }
     if (put == 0) return 0;
   }

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <cstring>
+
 #include "frame.h"
 #include "platform.h"
 #include "process.h"
@@ -141,20 +143,47 @@ TEST(CheckStack, PassesOrFailsByTheLimits) {
   }
 }
 
-TEST(Handlers, DispositionsFoundAtStartArePutBack) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    signal(SIGINT, SIG_IGN);
-    platform::save_handlers();
-    platform::install_handlers([] {});
-    struct sigaction during {};
-    sigaction(SIGINT, nullptr, &during);
-    platform::restore_handlers();
-    struct sigaction after {};
-    sigaction(SIGINT, nullptr, &after);
-    platform::exit_process(during.sa_handler != SIG_IGN && after.sa_handler == SIG_IGN ? 0 : 1);
-  });
-  EXPECT_EQ(outcome.status, 0);
+void marker_handler(int) {}
+
+// What each signal's disposition is while a program runs and after it, for a
+// disposition found at start: breaks are handled (but a SIGTERM or SIGHUP that
+// the caller ignores, as nohup does, stays ignored); a pipe without a reader
+// and a file size limit are ignored, so that the write fails instead; and all
+// are put back at the end.
+TEST(Handlers, DispositionsWhileRunningAndPutBack) {
+  using Handler = void (*)(int);
+  const Handler handled = nullptr;  // the frame's own handler, whatever it is
+  const struct {
+    int signal;
+    Handler found;
+    Handler during;
+  } cases[] = {
+      {SIGINT, SIG_IGN, handled},        {SIGINT, SIG_DFL, handled},
+      {SIGQUIT, marker_handler, handled}, {SIGTERM, SIG_DFL, handled},
+      {SIGTERM, SIG_IGN, SIG_IGN},       {SIGHUP, SIG_DFL, handled},
+      {SIGHUP, SIG_IGN, SIG_IGN},        {SIGPIPE, SIG_DFL, SIG_IGN},
+      {SIGPIPE, marker_handler, SIG_IGN}, {SIGXFSZ, SIG_DFL, SIG_IGN},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto outcome = run_in_child(dir.path(), [&] {
+      signal(c.signal, c.found);
+      platform::save_handlers();
+      platform::install_handlers([] {});
+      struct sigaction during {};
+      sigaction(c.signal, nullptr, &during);
+      platform::restore_handlers();
+      struct sigaction after {};
+      sigaction(c.signal, nullptr, &after);
+      const bool during_ok = c.during == handled
+                                 ? during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL &&
+                                       during.sa_handler != c.found
+                                 : during.sa_handler == c.during;
+      platform::exit_process(during_ok && after.sa_handler == c.found ? 0 : 1);
+    });
+    EXPECT_EQ(outcome.status, 0) << strsignal(c.signal) << ", found "
+                                 << (c.found == SIG_IGN ? "ignored" : c.found == SIG_DFL ? "default" : "a handler");
+  }
 }
 
 }  // namespace

@@ -55,26 +55,40 @@ TEST_P(HostErrors, MapToTheSystemsNumbers) {
   EXPECT_EQ(platform::close_handle(in), error_number(fault, Service::close));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllButBreak, HostErrors,
-                         ::testing::ValuesIn(all_faults, all_faults + 9),
+INSTANTIATE_TEST_SUITE_P(AllButBreak, HostErrors, ::testing::ValuesIn(error_faults),
                          [](const auto& info) { return name_of(info.param); });
 
-TEST(HostErrors, ShortWriteIsAnErrorOnlyOnADiskFile) {
+// How a write that the host cuts short or refuses ends, by the kind of file:
+// a disk file takes what fits (101), a device that takes fewer bytes without
+// an error has taken them (0), and a refusal by a device or a pipe is a write
+// fault (160).
+TEST(HostErrors, RefusedWritesByKindOfFile) {
+  static int planned_errno = 0;  // 0: the write takes nothing, without an error
   TempDir dir;
-  runtime::TextFile file{};
+  const std::string disk_file = (dir.path() / "output.txt").string();
   const struct {
     std::string name;
+    int error;
     std::uint16_t status;
-  } cases[] = {{(dir.path() / "output.txt").string(), 101}, {"/dev/null", 0}};
+  } cases[] = {
+      {disk_file, 0, 101},      {disk_file, ENOSPC, 101}, {disk_file, EFBIG, 101},
+      {disk_file, EPIPE, 160},  {"/dev/null", 0, 0},      {"/dev/null", ENOSPC, 160},
+      {"/dev/null", EFBIG, 160}, {"/dev/null", EPIPE, 160},
+  };
   for (const auto& c : cases) {
+    runtime::TextFile file{};
     runtime::io_status = 0;
     runtime::bind_file(file, c.name);
     runtime::open_write(file);
     runtime::write_long(file, 5, 0);
-    inject(1, Fault::disk_full);
+    planned_errno = c.error;
+    host_calls.write = [](int, const void*, size_t) -> ssize_t {
+      errno = planned_errno;
+      return planned_errno == 0 ? 0 : -1;
+    };
     runtime::close_file(file);
     host_calls = system_calls;
-    EXPECT_EQ(runtime::io_status, c.status) << c.name;
+    EXPECT_EQ(runtime::io_status, c.status) << c.name << ", errno " << c.error;
   }
 }
 
