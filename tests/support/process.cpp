@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -87,30 +86,6 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  char name[] = "/tmp/batch-test-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::optional<std::string> TempDir::read(const std::string& name) const {
-  std::ifstream file(path_ / name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 std::string program_path(const std::string& name) { return std::string(PROGRAMS_DIR) + "/" + name; }
 
@@ -208,13 +183,6 @@ void wait_for_break_handler(int pid) {
     if (emulated && has_open(pid, "input.txt")) return;
     usleep(200);
   }
-}
-
-std::string report(std::uint16_t code, runtime::Location where) {
-  char line[64];
-  std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.\r\n", code % 256u,
-                where.segment, where.offset);
-  return line;
 }
 
 }  // namespace testing_support

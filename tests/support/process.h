@@ -2,32 +2,15 @@
 // directories, with their status and output captured.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "location.h"
+#include "check_points.h"
+#include "temp_dir.h"
 
 namespace testing_support {
-
-// A fresh temporary directory, removed with everything in it at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::optional<std::string> read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal number if a signal ended it
@@ -67,8 +50,5 @@ void wait_for_break_handler(int pid);
 // Waits until process `pid` has a file called `name` open, or has ended (at
 // most about ten seconds).
 void wait_for_open(int pid, const std::string& name);
-
-// The exact bytes of a run-time error report.
-std::string report(std::uint16_t code, runtime::Location where);
 
 }  // namespace testing_support

@@ -1,19 +1,121 @@
-// Host failures become the system's error numbers at the seam.
+// The POSIX host's own services: a character device, the report and exit
+// status on the process's descriptors, the signal dispositions, and host
+// failures mapped to the system's error numbers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "faults.h"
+#include "frame.h"
 #include "platform.h"
 #include "platform/posix_host.h"
 #include "process.h"
-#include "text_file.h"
 
-using namespace testing_support;
+using namespace runtime;
 using platform::posix::host_calls;
 using platform::posix::system_calls;
+using namespace testing_support;
 
 namespace {
+
+std::vector<std::string> writes;  // "write 1", ...
+
+ssize_t recording_write(int fd, const void* buffer, size_t count) {
+  writes.push_back("write " + std::to_string(count));
+  return system_calls.write(fd, buffer, count);
+}
+
+// The statement ends are the text files' business (tests/runtime); here: the
+// host takes /dev/null for a character device, writes each drain at once,
+// and makes no call for an empty one.
+TEST(PosixHost, DevNullIsACharacterDevice) {
+  io_status = 0;
+  writes.clear();
+  TextFile file{};
+  bind_file(file, "/dev/null");
+  open_write(file);
+  EXPECT_EQ(file.flush_proc, drain_device);
+  host_calls.write = recording_write;
+  write_long(file, 22, 0);
+  write_line_end(file);
+  close_file(file);
+  host_calls = system_calls;
+  EXPECT_EQ(writes, std::vector<std::string>{"write 4"});
+  EXPECT_EQ(io_status, 0);
+}
+
+TEST(PosixHost, ReportFollowsPendingOutputOnDescriptorOne) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    write_long(std_output, 15, 0);  // waits in the buffer of a pipe
+    run_error(106, {0x0010, 0x001F});
+  });
+  EXPECT_EQ(outcome.out, "15" + report(106, {0x0010, 0x001F}));
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(PosixHost, HaltEndsQuietlyWithTheStatus) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    halt(0x1FE);
+  });
+  EXPECT_EQ(outcome.status, 0xFE);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+void marker_handler(int) {}
+
+// What each signal's disposition is while a program runs and after it, for a
+// disposition found at start: breaks are handled (but a SIGTERM or SIGHUP that
+// the caller ignores, as nohup does, stays ignored); a pipe without a reader
+// and a file size limit are ignored, so that the write fails instead; and all
+// are put back at the end.
+TEST(PosixHost, DispositionsWhileRunningAndPutBack) {
+  using Handler = void (*)(int);
+  const Handler handled = nullptr;  // the frame's own handler, whatever it is
+  const struct {
+    int signal;
+    Handler found;
+    Handler during;
+  } cases[] = {
+      {SIGINT, SIG_IGN, handled},        {SIGINT, SIG_DFL, handled},
+      {SIGQUIT, marker_handler, handled}, {SIGTERM, SIG_DFL, handled},
+      {SIGTERM, SIG_IGN, SIG_IGN},       {SIGHUP, SIG_DFL, handled},
+      {SIGHUP, SIG_IGN, SIG_IGN},        {SIGPIPE, SIG_DFL, SIG_IGN},
+      {SIGPIPE, marker_handler, SIG_IGN}, {SIGXFSZ, SIG_DFL, SIG_IGN},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto outcome = run_in_child(dir.path(), [&] {
+      signal(c.signal, c.found);
+      platform::save_handlers();
+      platform::install_handlers([] {});
+      struct sigaction during {};
+      sigaction(c.signal, nullptr, &during);
+      platform::restore_handlers();
+      struct sigaction after {};
+      sigaction(c.signal, nullptr, &after);
+      const bool during_ok = c.during == handled
+                                 ? during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL &&
+                                       during.sa_handler != c.found
+                                 : during.sa_handler == c.during;
+      platform::exit_process(during_ok && after.sa_handler == c.found ? 0 : 1);
+    });
+    EXPECT_EQ(outcome.status, 0) << strsignal(c.signal) << ", found "
+                                 << (c.found == SIG_IGN ? "ignored" : c.found == SIG_DFL ? "default" : "a handler");
+  }
+}
+
+// ---- Host failures become the system's error numbers at the seam ----
 
 class HostErrors : public ::testing::TestWithParam<Fault> {
  protected:
