@@ -50,7 +50,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
   if (f.mode == mode_input || f.mode == mode_output) {
     close_file(f);
   } else if (f.mode != mode_closed) {
-    io_status = 102;
+    io_status = platform::not_bound;
     return;
   }
   f.mode = mode;
@@ -67,7 +67,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
 bool may_put(TextFile& f) {
   if (io_status != 0) return false;
   if (f.mode != mode_output) {
-    io_status = 105;
+    io_status = platform::not_open_for_output;
     return false;
   }
   return true;
@@ -168,7 +168,7 @@ void open_write(TextFile& f) { open_file(f, mode_output); }
 
 void close_file(TextFile& f) {
   if (f.mode != mode_input && f.mode != mode_output) {
-    io_status = 103;
+    io_status = platform::not_open;
     return;
   }
   if (f.mode == mode_output) store(call(f.transfer_proc, f));
@@ -179,7 +179,7 @@ void close_file(TextFile& f) {
 std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
   if (io_status != 0) return 0;
   if (f.mode != mode_input) {
-    io_status = 104;
+    io_status = platform::not_open_for_input;
     return 0;
   }
   std::uint8_t byte = 0;
@@ -216,10 +216,10 @@ std::int32_t read_long(TextFile& f) {
   std::uint8_t token[token_capacity];
   const std::uint16_t length = scan_token(f, token);
   std::int32_t value = 0;
-  // A read that failed part-way keeps its own error rather than 106.
+  // A read that failed part-way keeps its own error rather than invalid_number.
   if (length == 0 || io_status != 0) return 0;
   if (!parse_long(token, length, value)) {
-    io_status = 106;
+    io_status = platform::invalid_number;
     return 0;
   }
   return value;
@@ -323,7 +323,7 @@ std::uint16_t drain(TextFile& f, bool short_write_is_error) {
   std::uint16_t done = 0;
   const std::uint16_t result = platform::write_file(f.handle, f.buffer, count, done);
   if (result != 0) return result;
-  return short_write_is_error && done < count ? 101 : 0;
+  return short_write_is_error && done < count ? platform::disk_full : 0;
 }
 
 }  // namespace
@@ -333,7 +333,7 @@ std::uint16_t drain_file(TextFile& f) { return drain(f, true); }
 std::uint16_t drain_device(TextFile& f) { return drain(f, false); }
 
 std::uint16_t release_handle(TextFile& f) {
-  if (f.handle <= 4) return 0;  // the standard handles are never closed
+  if (f.handle <= platform::last_standard_handle) return 0;
   return platform::close_handle(f.handle);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform.h"
+
 namespace runtime {
 
 struct TextFile;
@@ -17,7 +19,7 @@ inline constexpr std::uint16_t mode_input = 0xD7B1;
 inline constexpr std::uint16_t mode_output = 0xD7B2;
 
 inline constexpr std::uint16_t text_buffer_size = 128;
-inline constexpr std::uint16_t name_capacity = 80;  // 79 characters and a NUL
+using platform::name_capacity;
 
 struct TextFile {
   std::uint16_t handle;

@@ -1,8 +1,8 @@
 // The host seam on POSIX systems.
 //
 // File handles: descriptors 0-2 keep their numbers; any other descriptor d is
-// handle d + 2, so that files get handles above 4 and the standard handles 0-4
-// stay reserved as the text-file layer expects.
+// handle d + 2, so that files get handles from first_file_handle on, and
+// handles 3 and 4 have no descriptor.
 //
 // User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only),
 // SIGTERM and SIGHUP set a flag. A service notices it before its host call,
@@ -100,8 +100,11 @@ std::uint16_t open_error(const char* name, int error) {
   return ::stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
 }
 
-constexpr int fd_of(Handle handle) { return handle <= 2 ? handle : handle - 2; }
-constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + 2); }
+constexpr int fd_offset = first_file_handle - 3;
+constexpr int fd_of(Handle handle) {
+  return handle <= 2 ? handle : handle >= first_file_handle ? handle - fd_offset : -1;
+}
+constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + fd_offset); }
 
 volatile sig_atomic_t break_requested = 0;
 sigjmp_buf service_exit;

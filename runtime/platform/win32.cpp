@@ -1,9 +1,9 @@
 // The host seam on Windows.
 //
-// File handles: 0, 1 and 2 are the standard input, output and error handles;
-// files opened by a program go into a fixed table of 15 slots as handles 5 to
-// 19, so that the standard handles 0-4 stay reserved as the text-file layer
-// expects. Names and bytes pass unchanged: no text mode anywhere.
+// File handles: 0, 1 and 2 are the standard input, output and error handles,
+// 3 and 4 have nothing behind them; files opened by a program go into a fixed
+// table of 15 slots as handles 5 to 19. Names and bytes pass unchanged: no
+// text mode anywhere.
 //
 // User break: the console control handler runs on a thread of its own. It sets
 // a flag that every service tests, and cancels a service blocked in the system
@@ -16,7 +16,6 @@
 
 #include "platform.h"
 #include "platform/win32_host.h"
-#include "text_file.h"
 
 namespace platform {
 
@@ -71,7 +70,6 @@ bool is_disk_file(HANDLE file) {
   return type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE;
 }
 
-constexpr Handle first_file_handle = 5;
 HANDLE files[15];
 
 HANDLE host_handle(Handle handle) {
@@ -97,8 +95,8 @@ unsigned free_slot() {
 
 // The name as the system's wide characters, in the code page of the A calls.
 const wchar_t* wide_name(const char* name) {
-  static wchar_t wide[runtime::name_capacity];
-  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, runtime::name_capacity) != 0 ? wide : nullptr;
+  static wchar_t wide[name_capacity];
+  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, name_capacity) != 0 ? wide : nullptr;
 }
 
 std::atomic<bool> break_requested{false};

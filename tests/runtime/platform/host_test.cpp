@@ -1,7 +1,9 @@
-// What every host does with real files behind the seam: raw bytes both ways
-// and the numbers of the usual open failures.
+// What every host does with real files behind the seam: raw bytes both ways,
+// the numbers of the usual open failures, and the standard handles with
+// nothing behind them.
 #include <gtest/gtest.h>
 
+#include "platform.h"
 #include "temp_dir.h"
 #include "text_file.h"
 
@@ -56,6 +58,24 @@ TEST_F(RealFiles, OpenFailures) {
     c.open(file);
     EXPECT_EQ(io_status, c.number) << c.name;
     EXPECT_EQ(file.mode, mode_closed) << c.name;
+  }
+}
+
+// Handles 3 and 4 are standard handles without a stream on every host: each
+// service on them fails as an invalid handle, and the text files never close
+// them.
+TEST_F(RealFiles, HandlesThreeAndFourHaveNothingBehindThem) {
+  for (const platform::Handle handle : {platform::Handle{3}, platform::Handle{4}}) {
+    std::uint8_t buffer[4] = {'1', '2', '3', '4'};
+    std::uint16_t done = 0;
+    bool device = false;
+    EXPECT_EQ(platform::read_file(handle, buffer, 4, done), platform::invalid_handle) << handle;
+    EXPECT_EQ(platform::write_file(handle, buffer, 4, done), platform::invalid_handle) << handle;
+    EXPECT_EQ(platform::device_info(handle, device), platform::invalid_handle) << handle;
+    EXPECT_EQ(platform::close_handle(handle), platform::invalid_handle) << handle;
+    TextFile file{};
+    file.handle = handle;
+    EXPECT_EQ(release_handle(file), 0) << handle;
   }
 }
 
