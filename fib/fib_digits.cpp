@@ -57,18 +57,29 @@ std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
   return carry;
 }
 
-// Sum of x[i] * x[j] over the pairs i < j with i + j constant, walking i up
-// from lo and j down from hi; unrolled, since squaring is where the time goes.
-wide::Sum cross_products(const Limb* lo, const Limb* hi) {
+// sum += lo[k] * hi[-k] for k < count, unrolled.
+template <int count>
+void add_pairs(wide::Sum& sum, const Limb* lo, const Limb* hi) {
+  for (int k = 0; k < count; ++k) sum.add_product(lo[k], hi[-k]);
+}
+
+// Sum of x[i] * x[j] over `pairs` pairs i < j with i + j constant, walking i
+// up from lo and j down from hi: eight pairs at a time, since squaring is
+// where the time goes, then the 4, 2 and 1 left over.
+wide::Sum cross_products(const Limb* lo, const Limb* hi, unsigned pairs) {
   wide::Sum sum;
-  const Limb* const end = lo + (hi - lo + 1) / 2;
-  for (; (end - lo) % 4 != 0; ++lo, --hi) sum.add_product(*lo, *hi);
-  for (; lo != end; lo += 4, hi -= 4) {
-    sum.add_product(lo[0], hi[0]);
-    sum.add_product(lo[1], hi[-1]);
-    sum.add_product(lo[2], hi[-2]);
-    sum.add_product(lo[3], hi[-3]);
+  for (; pairs >= 8; pairs -= 8, lo += 8, hi -= 8) add_pairs<8>(sum, lo, hi);
+  if (pairs & 4) {
+    add_pairs<4>(sum, lo, hi);
+    lo += 4;
+    hi -= 4;
   }
+  if (pairs & 2) {
+    add_pairs<2>(sum, lo, hi);
+    lo += 2;
+    hi -= 2;
+  }
+  if (pairs & 1) sum.add_product(*lo, *hi);
   return sum;
 }
 
@@ -79,7 +90,7 @@ void square_columns(const Limb* x, unsigned n, Limb* out, unsigned columns, Limb
   wide::Sum carry;
   for (unsigned column = 0; column < columns; ++column) {
     const unsigned first = column < n ? 0 : column - n + 1;
-    carry.add_twice(cross_products(x + first, x + (column - first)));
+    carry.add_twice(cross_products(x + first, x + (column - first), (column + 1) / 2 - first));
     if (column % 2 == 0) carry.add_product(x[column / 2], x[column / 2]);
     out[column] = carry.divide(column + 1 == columns ? last_base : limb_base);
   }
