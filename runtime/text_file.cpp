@@ -142,6 +142,29 @@ bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_
   return true;
 }
 
+// The next token: separators skipped, then up to token_capacity bytes above
+// blank; 0 bytes at the end of the input or after a failure.
+std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
+  if (io_status != 0) return 0;
+  if (f.mode != mode_input) {
+    io_status = 104;
+    return 0;
+  }
+  std::uint8_t byte = 0;
+  for (;;) {  // skip separators; 1Ah ends the input for good
+    if (!next_byte(f, byte) || byte == 0x1A) return 0;
+    ++f.position;
+    if (byte > 0x20) break;
+  }
+  std::uint16_t length = 0;
+  token[length++] = byte;
+  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
+    token[length++] = byte;
+    ++f.position;
+  }
+  return length;
+}
+
 }  // namespace
 
 void bind_file(TextFile& f, std::string_view name) {
@@ -174,27 +197,6 @@ void close_file(TextFile& f) {
   if (f.mode == mode_output) store(call(f.transfer_proc, f));
   store(call(f.close_proc, f));
   f.mode = mode_closed;
-}
-
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
-  if (io_status != 0) return 0;
-  if (f.mode != mode_input) {
-    io_status = 104;
-    return 0;
-  }
-  std::uint8_t byte = 0;
-  for (;;) {  // skip separators; 1Ah ends the input for good
-    if (!next_byte(f, byte) || byte == 0x1A) return 0;
-    ++f.position;
-    if (byte > 0x20) break;
-  }
-  std::uint16_t length = 0;
-  token[length++] = byte;
-  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
-    token[length++] = byte;
-    ++f.position;
-  }
-  return length;
 }
 
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value) {
@@ -258,14 +260,6 @@ std::uint16_t decimal_length(std::int32_t value) {
 }
 
 }  // namespace
-
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
-  std::uint8_t* const end = text + long_text_size;
-  const std::uint8_t* start = format_backwards(value, end);
-  const auto length = static_cast<std::uint16_t>(end - start);
-  for (std::uint16_t i = 0; i < length; ++i) text[i] = start[i];
-  return length;
-}
 
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width) {
   const auto blanks = static_cast<std::int16_t>(width - static_cast<std::int16_t>(length));

@@ -71,11 +71,9 @@ std::uint16_t drain_file(TextFile& f);
 std::uint16_t drain_device(TextFile& f);
 std::uint16_t release_handle(TextFile& f);
 
-// The halves of read_long and write_long, exposed for their own tests.
+// The longest token read_long takes, and its parse of one token, exposed for
+// their own tests and the fuzz target.
 inline constexpr std::uint16_t token_capacity = 32;
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]);
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value);
-// Writes the shortest decimal text of value into text; returns its length (1-11).
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]);
 
 }  // namespace runtime
