@@ -80,7 +80,7 @@ bool may_put(TextFile& f) {
 void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::uint8_t fill) {
   for (; count > 0; --count) {
     f.buffer[f.position++] = bytes != nullptr ? *bytes++ : fill;
-    if (f.position == f.buffer_size) store(call(f.transfer_proc, f));
+    if (f.position == f.buffer_size) drain_buffer(f);
   }
 }
 
@@ -194,7 +194,7 @@ void close_file(TextFile& f) {
     io_status = 103;
     return;
   }
-  if (f.mode == mode_output) store(call(f.transfer_proc, f));
+  if (f.mode == mode_output) drain_buffer(f);
   store(call(f.close_proc, f));
   f.mode = mode_closed;
 }
@@ -299,6 +299,8 @@ void write_line_end(TextFile& f) {
 }
 
 void flush_statement(TextFile& f) { store(f.flush_proc(f)); }
+
+void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
 
 std::uint16_t fill_buffer(TextFile& f) {
   std::uint16_t done = 0;

@@ -46,13 +46,16 @@ void read_end(TextFile& f);
 
 // write_long of anything the short path below does not take.
 void write_number(TextFile& f, std::int32_t value, std::int16_t width);
-// A one-digit number with no padding, nothing pending and room in the buffer
-// without a drain goes straight into the buffer: fibbig writes its result one
-// digit per statement.
+// Writes out the waiting bytes through the record's transfer routine,
+// recording its failure.
+void drain_buffer(TextFile& f);
+// A one-digit number with no padding and nothing pending is one byte put into
+// the buffer: fibbig writes its result one digit per statement.
 inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
   if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 &&
-      f.mode == mode_output && f.position + 1 < f.buffer_size) {
+      f.mode == mode_output) {
     f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
+    if (f.position == f.buffer_size) drain_buffer(f);
   } else {
     write_number(f, value, width);
   }
