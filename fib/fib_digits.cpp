@@ -161,6 +161,13 @@ void store_lanes(std::uint64_t lanes, std::uint8_t* d) {
   }
 }
 
+// The nine decimal digits of v < 10^9 into d[0..9), units first.
+void nine_digits(std::uint32_t v, std::uint8_t* d) {
+  const std::uint32_t top = v / 100'000'000;
+  store_lanes(eight_digits(v - top * 100'000'000), d);
+  d[8] = static_cast<std::uint8_t>(top);
+}
+
 // Limbs to one digit per element; the positions above the number become 0.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   unsigned p = 0;
@@ -170,13 +177,9 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
     const bool whole = capacity - p >= limb_digits;
     std::uint8_t* const d = whole ? digits + p : text;
     const Limb limb = x.limbs[i];
-    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(limb % 100'000'000));
-    const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(limb / 100'000'000 % 100'000'000));
-    const auto top = static_cast<std::uint8_t>(limb / 10'000'000'000'000'000);
-    store_lanes(low, d);
-    store_lanes(middle, d + 8);
-    d[16] = top % 10;
-    d[17] = top / 10;
+    const auto high = static_cast<std::uint32_t>(limb / 1'000'000'000);
+    nine_digits(static_cast<std::uint32_t>(limb - Limb{high} * 1'000'000'000), d);
+    nine_digits(high, d + 9);
     const unsigned count = whole ? limb_digits : capacity - p;
     if (!whole) std::memcpy(digits + p, text, count);
     p += count;
