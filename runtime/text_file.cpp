@@ -80,7 +80,7 @@ bool may_put(TextFile& f) {
 void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::uint8_t fill) {
   for (; count > 0; --count) {
     f.buffer[f.position++] = bytes != nullptr ? *bytes++ : fill;
-    if (f.position == f.buffer_size) store(call(f.transfer_proc, f));
+    if (f.position == f.buffer_size) drain_buffer(f);
   }
 }
 
@@ -142,6 +142,29 @@ bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_
   return true;
 }
 
+// The next token: separators skipped, then up to token_capacity bytes above
+// blank; 0 bytes at the end of the input or after a failure.
+std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
+  if (io_status != 0) return 0;
+  if (f.mode != mode_input) {
+    io_status = platform::not_open_for_input;
+    return 0;
+  }
+  std::uint8_t byte = 0;
+  for (;;) {  // skip separators; 1Ah ends the input for good
+    if (!next_byte(f, byte) || byte == 0x1A) return 0;
+    ++f.position;
+    if (byte > 0x20) break;
+  }
+  std::uint16_t length = 0;
+  token[length++] = byte;
+  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
+    token[length++] = byte;
+    ++f.position;
+  }
+  return length;
+}
+
 }  // namespace
 
 void bind_file(TextFile& f, std::string_view name) {
@@ -171,30 +194,9 @@ void close_file(TextFile& f) {
     io_status = platform::not_open;
     return;
   }
-  if (f.mode == mode_output) store(call(f.transfer_proc, f));
+  if (f.mode == mode_output) drain_buffer(f);
   store(call(f.close_proc, f));
   f.mode = mode_closed;
-}
-
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
-  if (io_status != 0) return 0;
-  if (f.mode != mode_input) {
-    io_status = platform::not_open_for_input;
-    return 0;
-  }
-  std::uint8_t byte = 0;
-  for (;;) {  // skip separators; 1Ah ends the input for good
-    if (!next_byte(f, byte) || byte == 0x1A) return 0;
-    ++f.position;
-    if (byte > 0x20) break;
-  }
-  std::uint16_t length = 0;
-  token[length++] = byte;
-  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
-    token[length++] = byte;
-    ++f.position;
-  }
-  return length;
 }
 
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value) {
@@ -259,14 +261,6 @@ std::uint16_t decimal_length(std::int32_t value) {
 
 }  // namespace
 
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
-  std::uint8_t* const end = text + long_text_size;
-  const std::uint8_t* start = format_backwards(value, end);
-  const auto length = static_cast<std::uint16_t>(end - start);
-  for (std::uint16_t i = 0; i < length; ++i) text[i] = start[i];
-  return length;
-}
-
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width) {
   const auto blanks = static_cast<std::int16_t>(width - static_cast<std::int16_t>(length));
   if (blanks > 0) put_blanks(f, static_cast<std::uint16_t>(blanks));
@@ -285,7 +279,7 @@ namespace {
 
 }  // namespace
 
-void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
+void write_number(TextFile& f, std::int32_t value, std::int16_t width) {
   const std::uint16_t length = decimal_length(value);
   // The usual case, one short number per statement: no padding, nothing
   // pending, and room in the buffer without a drain. The text goes straight
@@ -305,6 +299,8 @@ void write_line_end(TextFile& f) {
 }
 
 void flush_statement(TextFile& f) { store(f.flush_proc(f)); }
+
+void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
 
 std::uint16_t fill_buffer(TextFile& f) {
   std::uint16_t done = 0;

@@ -46,7 +46,22 @@ void close_file(TextFile& f);
 std::int32_t read_long(TextFile& f);
 void read_end(TextFile& f);
 
-void write_long(TextFile& f, std::int32_t value, std::int16_t width);
+// write_long of anything the short path below does not take.
+void write_number(TextFile& f, std::int32_t value, std::int16_t width);
+// Writes out the waiting bytes through the record's transfer routine,
+// recording its failure.
+void drain_buffer(TextFile& f);
+// A one-digit number with no padding and nothing pending is one byte put into
+// the buffer: fibbig writes its result one digit per statement.
+inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
+  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 &&
+      f.mode == mode_output) {
+    f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
+    if (f.position == f.buffer_size) drain_buffer(f);
+  } else {
+    write_number(f, value, width);
+  }
+}
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
 // Calls the record's flush routine, recording its failure.
@@ -61,11 +76,9 @@ std::uint16_t drain_file(TextFile& f);
 std::uint16_t drain_device(TextFile& f);
 std::uint16_t release_handle(TextFile& f);
 
-// The halves of read_long and write_long, exposed for their own tests.
+// The longest token read_long takes, and its parse of one token, exposed for
+// their own tests and the fuzz target.
 inline constexpr std::uint16_t token_capacity = 32;
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]);
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value);
-// Writes the shortest decimal text of value into text; returns its length (1-11).
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]);
 
 }  // namespace runtime
