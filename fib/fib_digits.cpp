@@ -10,11 +10,11 @@
 #include <bit>
 #include <cstring>
 
+#include "wide.h"
+
 namespace fib {
 
 namespace {
-
-using Wide = unsigned __int128;
 
 struct Modulus {
   std::uint16_t limbs;  // limbs of 10^capacity
@@ -57,18 +57,29 @@ std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
   return carry;
 }
 
-// Sum of x[i] * x[j] over the pairs i < j with i + j constant, walking i up
-// from lo and j down from hi; unrolled, since squaring is where the time goes.
-Wide cross_products(const Limb* lo, const Limb* hi) {
-  Wide sum = 0;
-  const Limb* const end = lo + (hi - lo + 1) / 2;
-  for (; (end - lo) % 4 != 0; ++lo, --hi) sum += Wide{*lo} * *hi;
-  for (; lo != end; lo += 4, hi -= 4) {
-    sum += Wide{lo[0]} * hi[0];
-    sum += Wide{lo[1]} * hi[-1];
-    sum += Wide{lo[2]} * hi[-2];
-    sum += Wide{lo[3]} * hi[-3];
+// sum += lo[k] * hi[-k] for k < count, unrolled.
+template <int count>
+void add_pairs(wide::Sum& sum, const Limb* lo, const Limb* hi) {
+  for (int k = 0; k < count; ++k) sum.add_product(lo[k], hi[-k]);
+}
+
+// Sum of x[i] * x[j] over `pairs` pairs i < j with i + j constant, walking i
+// up from lo and j down from hi: eight pairs at a time, since squaring is
+// where the time goes, then the 4, 2 and 1 left over.
+wide::Sum cross_products(const Limb* lo, const Limb* hi, unsigned pairs) {
+  wide::Sum sum;
+  for (; pairs >= 8; pairs -= 8, lo += 8, hi -= 8) add_pairs<8>(sum, lo, hi);
+  if (pairs & 4) {
+    add_pairs<4>(sum, lo, hi);
+    lo += 4;
+    hi -= 4;
   }
+  if (pairs & 2) {
+    add_pairs<2>(sum, lo, hi);
+    lo += 2;
+    hi -= 2;
+  }
+  if (pairs & 1) sum.add_product(*lo, *hi);
   return sum;
 }
 
@@ -76,14 +87,12 @@ Wide cross_products(const Limb* lo, const Limb* hi) {
 // its cross products once, doubles them and adds the diagonal square. The
 // last column wraps at `last_base`.
 void square_columns(const Limb* x, unsigned n, Limb* out, unsigned columns, Limb last_base) {
-  Wide carry = 0;
+  wide::Sum carry;
   for (unsigned column = 0; column < columns; ++column) {
     const unsigned first = column < n ? 0 : column - n + 1;
-    Wide sum = carry + 2 * cross_products(x + first, x + (column - first));
-    if (column % 2 == 0) sum += Wide{x[column / 2]} * x[column / 2];
-    const Limb base = column + 1 == columns ? last_base : limb_base;
-    carry = sum / base;
-    out[column] = static_cast<Limb>(sum - carry * base);
+    carry.add_twice(cross_products(x + first, x + (column - first), (column + 1) / 2 - first));
+    if (column % 2 == 0) carry.add_product(x[column / 2], x[column / 2]);
+    out[column] = carry.divide(column + 1 == columns ? last_base : limb_base);
   }
 }
 
@@ -121,9 +130,9 @@ void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Numbe
   low.length = significant(low.limbs, i);
 }
 
-// The eight decimal digits of v < 10^8, units first, one per byte of a
-// little-endian word: the halves, then the pairs, then the digits are split in
-// parallel lanes, each division by a multiply and a shift.
+// The eight decimal digits of v < 10^8, units first, one per byte of the word
+// from its low byte up: the halves, then the pairs, then the digits are split
+// in parallel lanes, each division by a multiply and a shift.
 std::uint64_t eight_digits(std::uint32_t v) {
   const std::uint64_t halves = v % 10000 | std::uint64_t{v / 10000} << 32;
   const std::uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F'0000007F;
@@ -132,9 +141,17 @@ std::uint64_t eight_digits(std::uint32_t v) {
   return (pairs - tens * 10) | tens << 8;
 }
 
+// The bytes of `lanes`, low byte first, whatever the host's byte order.
+void store_lanes(std::uint64_t lanes, std::uint8_t* d) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(d, &lanes, 8);
+  } else {
+    for (unsigned k = 0; k < 8; ++k) d[k] = static_cast<std::uint8_t>(lanes >> 8 * k);
+  }
+}
+
 // Limbs to one digit per element; the positions above the number become 0.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
-  static_assert(std::endian::native == std::endian::little);
   unsigned p = 0;
   for (unsigned i = 0; i < x.length; ++i) {
     // A limb that would run past the capacity is cut: it goes through `text`.
@@ -145,8 +162,8 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
     const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(limb % 100'000'000));
     const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(limb / 100'000'000 % 100'000'000));
     const auto top = static_cast<std::uint8_t>(limb / 10'000'000'000'000'000);
-    std::memcpy(d, &low, 8);
-    std::memcpy(d + 8, &middle, 8);
+    store_lanes(low, d);
+    store_lanes(middle, d + 8);
     d[16] = top % 10;
     d[17] = top / 10;
     const unsigned count = whole ? limb_digits : capacity - p;

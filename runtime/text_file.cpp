@@ -285,7 +285,7 @@ namespace {
 
 }  // namespace
 
-void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
+void write_number(TextFile& f, std::int32_t value, std::int16_t width) {
   const std::uint16_t length = decimal_length(value);
   // The usual case, one short number per statement: no padding, nothing
   // pending, and room in the buffer without a drain. The text goes straight

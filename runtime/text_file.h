@@ -44,7 +44,19 @@ void close_file(TextFile& f);
 std::int32_t read_long(TextFile& f);
 void read_end(TextFile& f);
 
-void write_long(TextFile& f, std::int32_t value, std::int16_t width);
+// write_long of anything the short path below does not take.
+void write_number(TextFile& f, std::int32_t value, std::int16_t width);
+// A one-digit number with no padding, nothing pending and room in the buffer
+// without a drain goes straight into the buffer: fibbig writes its result one
+// digit per statement.
+inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
+  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 &&
+      f.mode == mode_output && f.position + 1 < f.buffer_size) {
+    f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
+  } else {
+    write_number(f, value, width);
+  }
+}
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
 // Calls the record's flush routine, recording its failure.

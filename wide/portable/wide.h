@@ -1,11 +1,11 @@
-// 64 × 64 → 128-bit multiply and 128 / 64 divide in 32-bit digits, for
-// compilers without a 128-bit integer type.
+// 64 × 64 → 128-bit multiply, 128 / 64 divide and sums of products in 32-bit
+// digits, for compilers without a 128-bit integer type.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 
-namespace reals::wide {
+namespace wide {
 
 inline constexpr std::uint64_t digit = 1ull << 32;
 inline constexpr std::uint64_t low_digit = digit - 1;
@@ -47,4 +47,33 @@ inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64
   r = rest >> s;
 }
 
-}  // namespace reals::wide
+// A sum of 64 × 64-bit products, modulo 2^128.
+class Sum {
+ public:
+  void add_product(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t hi, lo;
+    mul(a, b, hi, lo);
+    add_words(hi, lo);
+  }
+  void add(const Sum& x) { add_words(x.hi_, x.lo_); }
+  void add_twice(const Sum& x) { add_words(x.hi_ << 1 | x.lo_ >> 63, x.lo_ << 1); }
+  // Leaves the quotient of the sum by d and returns the remainder.
+  std::uint64_t divide(std::uint64_t d) {
+    std::uint64_t r;
+    const std::uint64_t high_rest = hi_ % d;
+    hi_ /= d;
+    div(high_rest, lo_, d, lo_, r);
+    return r;
+  }
+
+ private:
+  void add_words(std::uint64_t hi, std::uint64_t lo) {
+    lo_ += lo;
+    hi_ += hi + (lo_ < lo);
+  }
+
+  std::uint64_t hi_ = 0;
+  std::uint64_t lo_ = 0;
+};
+
+}  // namespace wide
