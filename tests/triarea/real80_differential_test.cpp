@@ -5,7 +5,7 @@
 // (the denormal-operand flag too) must agree.
 //
 // REAL80_PAIRS sets the number of operand sets per operation (the default is
-// smaller in a Debug build); REAL80_SEED changes the seed.
+// smaller with SMALL_TEST_SAMPLES); REAL80_SEED changes the seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
