@@ -14,8 +14,8 @@
 #include <atomic>
 #include <iterator>
 
-#include "platform.h"
-#include "platform/win32_host.h"
+#include "runtime/platform.h"
+#include "runtime/platform/win32_host.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 // by hand, the fixed-point cases and the reference triangles.
 #include <gtest/gtest.h>
 
-#include "fixed_cases.h"
-#include "oracle_text.h"
+#include "tests/triarea/fixed_cases.h"
+#include "tests/triarea/oracle_text.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "engine.h"
-#include "real80_hex.h"
+#include "triarea/engine.h"
+#include "tests/triarea/real80_hex.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "engine.h"
-#include "frame.h"
-#include "process.h"
-#include "real80.h"
-#include "real80_hex.h"
+#include "triarea/engine.h"
+#include "runtime/frame.h"
+#include "tests/support/process.h"
+#include "triarea/real80.h"
+#include "tests/triarea/real80_hex.h"
 
 namespace {
 
