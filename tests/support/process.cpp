@@ -170,6 +170,9 @@ void wait_for_open(int pid, const std::string& name) {
 }
 
 void wait_for_break_handler(int pid) {
+  // Every signal that a program takes as a user break.
+  constexpr unsigned long long break_signals =
+      1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
   // An emulator catches every signal from its start, for the program it runs.
   const bool emulated = *program_emulator() != '\0';
   for (int attempt = 0; attempt < 5000; ++attempt) {
@@ -177,7 +180,10 @@ void wait_for_break_handler(int pid) {
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;  // ended already
-      if (!emulated && line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) return;
+      if (!emulated && line.rfind("SigCgt:", 0) == 0 &&
+          (std::stoull(line.substr(7), nullptr, 16) & break_signals) == break_signals) {
+        return;
+      }
     }
     // Every program opens input.txt only once its handlers are in place.
     if (emulated && has_open(pid, "input.txt")) return;

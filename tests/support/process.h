@@ -43,8 +43,8 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
 // its default action and none blocked, as from a user's shell.
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
 
-// Waits until process `pid` handles SIGINT itself, that is until a program
-// has installed its handlers.
+// Waits until process `pid` handles the break signals (SIGINT, SIGQUIT,
+// SIGTERM, SIGHUP) itself, that is until a program has installed its handlers.
 void wait_for_break_handler(int pid);
 
 // Waits until process `pid` has a file called `name` open, or has ended (at
