@@ -13,6 +13,7 @@
 #include "process.h"
 #include "real80.h"
 #include "real80_hex.h"
+#include "x87_host.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ class EngineTest : public testing::TestWithParam<const char*> {
 TEST_P(EngineTest, DenormalOperandNeverEndsTheProgram) {
   reals::fp_control = 0x1330;  // the denormal exception unmasked too
   EXPECT_EQ(reals::add_real(denormal, denormal), Real80::make(0x0000, 2));
-  EXPECT_EQ(reals::fp_status, reals::fp_denormal);
+  const bool flagged = *GetParam() != 'Y' || x87_raises_denormal;
+  EXPECT_EQ(reals::fp_status, flagged ? reals::fp_denormal : 0);
 }
 
 TEST_P(EngineTest, SquareRootOfZerosAndInfinity) {
