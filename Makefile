@@ -8,7 +8,7 @@ setup:
 example: setup
 	cmake --preset release
 	cmake --build --preset release
-	cmake --install build/release
+	cmake --install build/release --component programs
 	@tmp=$$(mktemp -d) && cp examples/threen/input.txt "$$tmp" && \
 	  (cd "$$tmp" && $(CURDIR)/bin/threen; echo "exit status $$?") && \
 	  printf 'output.txt: ' && cat "$$tmp/output.txt" && echo && rm -rf "$$tmp"

@@ -1,6 +1,6 @@
-// The console on POSIX: a terminal has no display mode to change and the
-// start-up timing loop times a delay nobody calls, so only the break key and
-// the console bindings remain.
+// The console on every host: a terminal or console window has no display mode
+// to change and the start-up timing loop times a delay nobody calls, so only
+// the break key and the console bindings remain.
 #include "console.h"
 
 #include "frame.h"

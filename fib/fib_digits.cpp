@@ -41,22 +41,6 @@ std::uint16_t significant(const Limb* limbs, unsigned length) {
 
 Limb limb_at(const Number& x, unsigned i) { return i < x.length ? x.limbs[i] : 0; }
 
-// Floor division of v by the base of limb i: the limb v mod base goes to
-// `limb`, the quotient is the carry.
-std::int64_t split(std::int64_t v, unsigned i, const Modulus& mod, Limb& limb) {
-  const bool top = i + 1u == mod.limbs;
-  const auto base = static_cast<std::int64_t>(top ? mod.top_base : limb_base);
-  // Dividing the full limbs by the constant lets the compiler multiply instead.
-  std::int64_t carry = top ? v / base : v / static_cast<std::int64_t>(limb_base);
-  std::int64_t rest = v - carry * base;
-  if (rest < 0) {
-    rest += base;
-    --carry;
-  }
-  limb = static_cast<Limb>(rest);
-  return carry;
-}
-
 // sum += lo[k] * hi[-k] for k < count, unrolled.
 template <int count>
 void add_pairs(wide::Sum& sum, const Limb* lo, const Limb* hi) {
@@ -105,27 +89,54 @@ void square(const Number& a, Number& out, const Modulus& mod) {
   out.length = significant(out.limbs, columns);
 }
 
+// v = carry * base + limb with 0 <= limb < base, for -2 base <= v < 6 base;
+// returns the carry. Shifted to non-negative, v divides unsigned, which the
+// compiler turns into a multiply for the full limbs' constant base.
+std::int64_t split(std::int64_t v, Limb base, Limb& limb) {
+  const std::uint64_t shifted = static_cast<std::uint64_t>(v) + 2 * base;
+  const std::uint64_t quotient = shifted / base;
+  limb = shifted - quotient * base;
+  return static_cast<std::int64_t>(quotient) - 2;
+}
+
+// The three linear combinations of the doubling, limb by limb, each with its
+// carry: F(2k+1) = 4 s1 - s0 + 2(-1)^k, F(2k-1) = s1 + s0, F(2k) = their
+// difference.
+struct Combinations {
+  std::int64_t carry_next;  // F(2k+1)
+  std::int64_t carry_prev;  // F(2k-1)
+  std::int64_t carry_even;  // F(2k)
+
+  bool carrying() const { return carry_next != 0 || carry_prev != 0 || carry_even != 0; }
+
+  void limb(Limb s1, Limb s0, Limb base, Limb& next, Limb& prev, Limb& even) {
+    const auto a = static_cast<std::int64_t>(s1), b = static_cast<std::int64_t>(s0);
+    carry_next = split(4 * a - b + carry_next, base, next);
+    carry_prev = split(a + b + carry_prev, base, prev);
+    carry_even = split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) +
+                           carry_even,
+                       base, even);
+  }
+};
+
 // From s1 = F(k)^2 and s0 = F(k-1)^2, the pair for 2k+1 when `bit` is set,
 // else the pair for 2k, into (high, low).
 void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Number& high,
                  Number& low, const Modulus& mod) {
-  std::int64_t carry_next = k_odd ? -2 : 2;  // F(2k+1)
-  std::int64_t carry_prev = 0;               // F(2k-1)
-  std::int64_t carry_even = 0;               // F(2k)
+  Combinations sums{k_odd ? -2 : 2, 0, 0};
   const unsigned length = s1.length > s0.length ? s1.length : s0.length;
   unsigned i = 0;
-  for (; i < mod.limbs && (i < length || carry_next != 0 || carry_prev != 0 || carry_even != 0);
-       ++i) {
-    const auto a = static_cast<std::int64_t>(limb_at(s1, i));
-    const auto b = static_cast<std::int64_t>(limb_at(s0, i));
+  const auto limb = [&](Limb base) {
     Limb next, prev, even;
-    carry_next = split(4 * a - b + carry_next, i, mod, next);
-    carry_prev = split(a + b + carry_prev, i, mod, prev);
-    carry_even = split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) + carry_even,
-                       i, mod, even);
+    sums.limb(limb_at(s1, i), limb_at(s0, i), base, next, prev, even);
     high.limbs[i] = bit ? next : even;
     low.limbs[i] = bit ? even : prev;
-  }
+    ++i;
+  };
+  const auto more = [&] { return i < length || sums.carrying(); };
+  // The full limbs with their constant base, then the top limb with its own.
+  while (i + 1u < mod.limbs && more()) limb(limb_base);
+  if (i + 1u == mod.limbs && more()) limb(mod.top_base);
   high.length = significant(high.limbs, i);
   low.length = significant(low.limbs, i);
 }
@@ -150,6 +161,13 @@ void store_lanes(std::uint64_t lanes, std::uint8_t* d) {
   }
 }
 
+// The nine decimal digits of v < 10^9 into d[0..9), units first.
+void nine_digits(std::uint32_t v, std::uint8_t* d) {
+  const std::uint32_t top = v / 100'000'000;
+  store_lanes(eight_digits(v - top * 100'000'000), d);
+  d[8] = static_cast<std::uint8_t>(top);
+}
+
 // Limbs to one digit per element; the positions above the number become 0.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   unsigned p = 0;
@@ -159,13 +177,9 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
     const bool whole = capacity - p >= limb_digits;
     std::uint8_t* const d = whole ? digits + p : text;
     const Limb limb = x.limbs[i];
-    const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(limb % 100'000'000));
-    const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(limb / 100'000'000 % 100'000'000));
-    const auto top = static_cast<std::uint8_t>(limb / 10'000'000'000'000'000);
-    store_lanes(low, d);
-    store_lanes(middle, d + 8);
-    d[16] = top % 10;
-    d[17] = top / 10;
+    const auto high = static_cast<std::uint32_t>(limb / 1'000'000'000);
+    nine_digits(static_cast<std::uint32_t>(limb - Limb{high} * 1'000'000'000), d);
+    nine_digits(high, d + 9);
     const unsigned count = whole ? limb_digits : capacity - p;
     if (!whole) std::memcpy(digits + p, text, count);
     p += count;

@@ -94,7 +94,7 @@ void check_stack(Module module, std::uint16_t locals, unsigned line) {
   const unsigned needed = locals + 512u;
   if (needed > 0xFFFF || free_bytes <= static_cast<long>(needed) ||
       free_bytes - static_cast<long>(needed) < stack_limit) {
-    run_error(202, module.at(line));
+    run_error(platform::stack_overflow, module.at(line));
   }
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 
 using Handle = std::uint16_t;
 
-// Error numbers of the system that the host implementations report.
+// The system's run-time error numbers. The operating system's own (2-6) and
+// the device failures (150 + n) are what the host implementations report.
 inline constexpr std::uint16_t file_not_found = 2;
 inline constexpr std::uint16_t path_not_found = 3;
 inline constexpr std::uint16_t no_free_handle = 4;
@@ -24,9 +25,30 @@ inline constexpr std::uint16_t drive_not_ready = 152;
 inline constexpr std::uint16_t write_fault = 160;
 inline constexpr std::uint16_t read_fault = 161;
 inline constexpr std::uint16_t general_failure = 162;
+// The text-file layer's own.
+inline constexpr std::uint16_t disk_full = 101;  // a disk file took fewer bytes
+inline constexpr std::uint16_t not_bound = 102;
+inline constexpr std::uint16_t not_open = 103;
+inline constexpr std::uint16_t not_open_for_input = 104;
+inline constexpr std::uint16_t not_open_for_output = 105;
+inline constexpr std::uint16_t invalid_number = 106;
+// The frame's and the real arithmetic's.
+inline constexpr std::uint16_t division_by_zero = 200;
+inline constexpr std::uint16_t stack_overflow = 202;
+inline constexpr std::uint16_t real_overflow = 205;
+inline constexpr std::uint16_t real_underflow = 206;
+inline constexpr std::uint16_t invalid_real_operation = 207;
 
 inline constexpr Handle standard_input = 0;
 inline constexpr Handle standard_output = 1;
+// Handles 0 to 4 are the standard ones: never closed, and on this system's
+// hosts only 0 to 2 have a stream behind them (any service on 3 or 4 fails with
+// invalid_handle). Files opened by a program get handles from 5 on.
+inline constexpr Handle last_standard_handle = 4;
+inline constexpr Handle first_file_handle = 5;
+
+// The longest name a service is given: 79 characters and a NUL.
+inline constexpr std::uint16_t name_capacity = 80;
 
 // File services. A user break noticed while one of them runs (or blocks) calls
 // the handler given to install_handlers, which ends the program.

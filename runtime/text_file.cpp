@@ -50,7 +50,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
   if (f.mode == mode_input || f.mode == mode_output) {
     close_file(f);
   } else if (f.mode != mode_closed) {
-    io_status = 102;
+    io_status = platform::not_bound;
     return;
   }
   f.mode = mode;
@@ -67,7 +67,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
 bool may_put(TextFile& f) {
   if (io_status != 0) return false;
   if (f.mode != mode_output) {
-    io_status = 105;
+    io_status = platform::not_open_for_output;
     return false;
   }
   return true;
@@ -80,7 +80,7 @@ bool may_put(TextFile& f) {
 void append(TextFile& f, const std::uint8_t* bytes, std::uint16_t count, std::uint8_t fill) {
   for (; count > 0; --count) {
     f.buffer[f.position++] = bytes != nullptr ? *bytes++ : fill;
-    if (f.position == f.buffer_size) store(call(f.transfer_proc, f));
+    if (f.position == f.buffer_size) drain_buffer(f);
   }
 }
 
@@ -142,6 +142,29 @@ bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_
   return true;
 }
 
+// The next token: separators skipped, then up to token_capacity bytes above
+// blank; 0 bytes at the end of the input or after a failure.
+std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
+  if (io_status != 0) return 0;
+  if (f.mode != mode_input) {
+    io_status = platform::not_open_for_input;
+    return 0;
+  }
+  std::uint8_t byte = 0;
+  for (;;) {  // skip separators; 1Ah ends the input for good
+    if (!next_byte(f, byte) || byte == 0x1A) return 0;
+    ++f.position;
+    if (byte > 0x20) break;
+  }
+  std::uint16_t length = 0;
+  token[length++] = byte;
+  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
+    token[length++] = byte;
+    ++f.position;
+  }
+  return length;
+}
+
 }  // namespace
 
 void bind_file(TextFile& f, std::string_view name) {
@@ -168,33 +191,12 @@ void open_write(TextFile& f) { open_file(f, mode_output); }
 
 void close_file(TextFile& f) {
   if (f.mode != mode_input && f.mode != mode_output) {
-    io_status = 103;
+    io_status = platform::not_open;
     return;
   }
-  if (f.mode == mode_output) store(call(f.transfer_proc, f));
+  if (f.mode == mode_output) drain_buffer(f);
   store(call(f.close_proc, f));
   f.mode = mode_closed;
-}
-
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
-  if (io_status != 0) return 0;
-  if (f.mode != mode_input) {
-    io_status = 104;
-    return 0;
-  }
-  std::uint8_t byte = 0;
-  for (;;) {  // skip separators; 1Ah ends the input for good
-    if (!next_byte(f, byte) || byte == 0x1A) return 0;
-    ++f.position;
-    if (byte > 0x20) break;
-  }
-  std::uint16_t length = 0;
-  token[length++] = byte;
-  while (length < token_capacity && next_byte(f, byte) && byte > 0x20) {
-    token[length++] = byte;
-    ++f.position;
-  }
-  return length;
 }
 
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value) {
@@ -216,10 +218,10 @@ std::int32_t read_long(TextFile& f) {
   std::uint8_t token[token_capacity];
   const std::uint16_t length = scan_token(f, token);
   std::int32_t value = 0;
-  // A read that failed part-way keeps its own error rather than 106.
+  // A read that failed part-way keeps its own error rather than invalid_number.
   if (length == 0 || io_status != 0) return 0;
   if (!parse_long(token, length, value)) {
-    io_status = 106;
+    io_status = platform::invalid_number;
     return 0;
   }
   return value;
@@ -258,14 +260,6 @@ std::uint16_t decimal_length(std::int32_t value) {
 }
 
 }  // namespace
-
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]) {
-  std::uint8_t* const end = text + long_text_size;
-  const std::uint8_t* start = format_backwards(value, end);
-  const auto length = static_cast<std::uint16_t>(end - start);
-  for (std::uint16_t i = 0; i < length; ++i) text[i] = start[i];
-  return length;
-}
 
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width) {
   const auto blanks = static_cast<std::int16_t>(width - static_cast<std::int16_t>(length));
@@ -306,6 +300,8 @@ void write_line_end(TextFile& f) {
 
 void flush_statement(TextFile& f) { store(f.flush_proc(f)); }
 
+void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
+
 std::uint16_t fill_buffer(TextFile& f) {
   std::uint16_t done = 0;
   const std::uint16_t result = platform::read_file(f.handle, f.buffer, f.buffer_size, done);
@@ -323,7 +319,7 @@ std::uint16_t drain(TextFile& f, bool short_write_is_error) {
   std::uint16_t done = 0;
   const std::uint16_t result = platform::write_file(f.handle, f.buffer, count, done);
   if (result != 0) return result;
-  return short_write_is_error && done < count ? 101 : 0;
+  return short_write_is_error && done < count ? platform::disk_full : 0;
 }
 
 }  // namespace
@@ -333,7 +329,7 @@ std::uint16_t drain_file(TextFile& f) { return drain(f, true); }
 std::uint16_t drain_device(TextFile& f) { return drain(f, false); }
 
 std::uint16_t release_handle(TextFile& f) {
-  if (f.handle <= 4) return 0;  // the standard handles are never closed
+  if (f.handle <= platform::last_standard_handle) return 0;
   return platform::close_handle(f.handle);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform.h"
+
 namespace runtime {
 
 struct TextFile;
@@ -17,7 +19,7 @@ inline constexpr std::uint16_t mode_input = 0xD7B1;
 inline constexpr std::uint16_t mode_output = 0xD7B2;
 
 inline constexpr std::uint16_t text_buffer_size = 128;
-inline constexpr std::uint16_t name_capacity = 80;  // 79 characters and a NUL
+using platform::name_capacity;
 
 struct TextFile {
   std::uint16_t handle;
@@ -46,13 +48,16 @@ void read_end(TextFile& f);
 
 // write_long of anything the short path below does not take.
 void write_number(TextFile& f, std::int32_t value, std::int16_t width);
-// A one-digit number with no padding, nothing pending and room in the buffer
-// without a drain goes straight into the buffer: fibbig writes its result one
-// digit per statement.
+// Writes out the waiting bytes through the record's transfer routine,
+// recording its failure.
+void drain_buffer(TextFile& f);
+// A one-digit number with no padding and nothing pending is one byte put into
+// the buffer: fibbig writes its result one digit per statement.
 inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
   if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 &&
-      f.mode == mode_output && f.position + 1 < f.buffer_size) {
+      f.mode == mode_output) {
     f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
+    if (f.position == f.buffer_size) drain_buffer(f);
   } else {
     write_number(f, value, width);
   }
@@ -71,11 +76,9 @@ std::uint16_t drain_file(TextFile& f);
 std::uint16_t drain_device(TextFile& f);
 std::uint16_t release_handle(TextFile& f);
 
-// The halves of read_long and write_long, exposed for their own tests.
+// The longest token read_long takes, and its parse of one token, exposed for
+// their own tests and the fuzz target.
 inline constexpr std::uint16_t token_capacity = 32;
-std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]);
 bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value);
-// Writes the shortest decimal text of value into text; returns its length (1-11).
-std::uint16_t format_long(std::int32_t value, std::uint8_t (&text)[token_capacity]);
 
 }  // namespace runtime

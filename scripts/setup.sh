@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, where it is missing (Debian).
-#   scripts/setup.sh [base] [windows] [cross] [armhf] [i686] [s390x]   (default: base)
+#   scripts/setup.sh [base] [windows] [cross] [armhf] [i686] [s390x] [package]   (default: base)
 # base:    the Linux build, tests and benchmarks.
 # windows: the MinGW-w64 cross compiler, Wine to run the Windows programs and
 #          tests, and GoogleTest's source, which the cross build compiles.
@@ -12,6 +12,9 @@
 #          Debian's security archive has no s390x packages, so an s390x libc
 #          cannot sit beside the host's updated one: s390x's libraries go into
 #          a sysroot of their own, /opt/sysroots/s390x-linux-gnu.
+# package: the checkers of the packages and their manual pages, and mmdebstrap
+#          for the bare root a package is installed into; building the
+#          packages takes windows and cross as well.
 set -euo pipefail
 
 base=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
@@ -22,6 +25,7 @@ cross=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libclang
 armhf=(g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf)
 i686=(g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386)
 s390x=(g++-s390x-linux-gnu qemu-user googletest mmdebstrap)
+package=(lintian groff mandoc mmdebstrap)
 s390x_sysroot=/opt/sysroots/s390x-linux-gnu
 
 sudo=""
@@ -38,6 +42,7 @@ for group in "${@:-base}"; do
   case $group in
     base) wanted+=("${base[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
     cross) wanted+=("${cross[@]}"); foreign arm64 ;;
     armhf) wanted+=("${armhf[@]}"); foreign armhf ;;
     i686) wanted+=("${i686[@]}"); foreign i386 ;;

@@ -26,11 +26,11 @@ const Engine* engine = &software_engine;
 // exception, after resetting the arithmetic.
 [[noreturn]] void on_fp_exception(runtime::Location where) {
   const std::uint8_t pending = fp_status & ~fp_control & fatal_exceptions;
-  std::uint16_t code = 207;  // invalid, or precision alone
+  std::uint16_t code = platform::invalid_real_operation;  // invalid, or precision alone
   if ((pending & fp_invalid) == 0) {
-    if ((pending & fp_zero_divide) != 0) code = 200;
-    else if ((pending & fp_overflow) != 0) code = 205;
-    else if ((pending & fp_underflow) != 0) code = 206;
+    if ((pending & fp_zero_divide) != 0) code = platform::division_by_zero;
+    else if ((pending & fp_overflow) != 0) code = platform::real_overflow;
+    else if ((pending & fp_underflow) != 0) code = platform::real_underflow;
   }
   fp_status = 0;
   fp_control = default_fp_control;

@@ -1,13 +1,18 @@
 // The host seam on POSIX systems.
 //
 // File handles: descriptors 0-2 keep their numbers; any other descriptor d is
-// handle d + 2, so that files get handles above 4 and the standard handles 0-4
-// stay reserved as the text-file layer expects.
+// handle d + 2, so that files get handles from first_file_handle on, and
+// handles 3 and 4 have no descriptor.
 //
-// User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only)
-// set a flag. A service notices it before its host call, and a handler that
-// fires while the call runs or blocks jumps back to the service, so a call
-// blocked in the kernel (a FIFO nobody opens) still ends with the break.
+// User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only),
+// SIGTERM and SIGHUP set a flag. A service notices it before its host call,
+// and a handler that fires while the call runs or blocks jumps back to the
+// service, so a call blocked in the kernel (a FIFO nobody opens) still ends
+// with the break.
+//
+// SIGPIPE and SIGXFSZ are ignored while a program runs: a pipe without a
+// reader or a file size limit then fails the write that meets it, and the
+// failure ends the run through the frame like any other.
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -16,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform.h"
 #include "platform/posix_host.h"
@@ -39,7 +45,7 @@ namespace {
 
 using posix::host_calls;
 
-enum class Service { open, create, other, read, write };
+enum class Service { open, create, other, read, write, close };
 
 // Maps errno at the failure site, before anything can overwrite it.
 std::uint16_t error_number(int error, Service service) {
@@ -67,9 +73,14 @@ std::uint16_t error_number(int error, Service service) {
     case ENOMEDIUM:
       return drive_not_ready;
     case EIO:
-      return service == Service::write ? write_fault
-             : service == Service::read ? read_fault
-                                        : general_failure;
+      return service == Service::write || service == Service::close ? write_fault
+             : service == Service::read                             ? read_fault
+                                                                    : general_failure;
+    case EPIPE:  // nobody reads the pipe any more
+      return write_fault;
+    case ENOSPC:  // a write gets here only from a device or pipe: a disk file
+    case EFBIG:   // takes these as a short write
+      return service == Service::write ? write_fault : general_failure;
     default:
       return general_failure;
   }
@@ -89,8 +100,11 @@ std::uint16_t open_error(const char* name, int error) {
   return ::stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
 }
 
-constexpr int fd_of(Handle handle) { return handle <= 2 ? handle : handle - 2; }
-constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + 2); }
+constexpr int fd_offset = first_file_handle - 3;
+constexpr int fd_of(Handle handle) {
+  return handle <= 2 ? handle : handle >= first_file_handle ? handle - fd_offset : -1;
+}
+constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + fd_offset); }
 
 volatile sig_atomic_t break_requested = 0;
 sigjmp_buf service_exit;
@@ -99,8 +113,28 @@ volatile sig_atomic_t in_service = 0;
 void (*user_break)() = nullptr;
 volatile std::uint8_t* break_key_flag = nullptr;
 
-constexpr int break_signals[] = {SIGINT, SIGQUIT};
-struct sigaction saved[2];
+// Ctrl-C, Ctrl-\ (the Ctrl-Break key), a polite kill (timeout, kill) and a
+// closed terminal: each ends the run as a user break.
+constexpr int break_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Their default action would end a run inside a file service.
+constexpr int failure_signals[] = {SIGPIPE, SIGXFSZ};
+constexpr int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+struct sigaction saved[std::size(handled_signals)];
+
+template <std::size_t n>
+sigset_t set_of(const int (&signals)[n]) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : signals) sigaddset(&set, signal);
+  return set;
+}
+
+bool ignored_at_start(int signal) {
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+    if (handled_signals[i] == signal) return saved[i].sa_handler == SIG_IGN;
+  }
+  return false;
+}
 
 void on_break(int) {
   break_requested = 1;
@@ -115,9 +149,7 @@ void on_break_key(int) { *break_key_flag = 1; }
 // The user break ends the program; during termination it only abandons the call.
 std::uint16_t interrupted() {
   break_requested = 0;
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  for (int signal : break_signals) sigaddset(&unblock, signal);
+  const sigset_t unblock = set_of(break_signals);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   user_break();
   return general_failure;
@@ -151,9 +183,16 @@ void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  for (int s : break_signals) sigaddset(&action.sa_mask, s);
+  action.sa_mask = set_of(break_signals);
   sigaction(signal, &action, nullptr);
+}
+
+// Whether a handle is a disk file rather than a device or pipe; one that the
+// host cannot describe counts as a disk file.
+bool is_disk_file(Handle handle) {
+  struct stat info;
+  if (host_calls.fstat(fd_of(handle), &info) != 0) return true;
+  return !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
 }
 
 }  // namespace
@@ -216,9 +255,11 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
         [&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
     if (broken) return interrupted();
     if (put < 0) {
+      const int error = errno;
       // A full disk or a file size limit takes what it can: a short write.
-      if (errno == ENOSPC || errno == EFBIG) return 0;
-      return error_number(errno, Service::write);
+      // A device or pipe that refuses the bytes has failed.
+      if ((error == ENOSPC || error == EFBIG) && is_disk_file(handle)) return 0;
+      return error_number(error, Service::write);
     }
     if (put == 0) return 0;
     done = static_cast<std::uint16_t>(done + put);
@@ -232,7 +273,7 @@ std::uint16_t close_handle(Handle handle) {
   // The descriptor is gone after close whatever it reports; an interrupted
   // close is not retried.
   if (broken) return interrupted();
-  if (status < 0 && errno != EINTR) return error_number(errno, Service::write);
+  if (status < 0 && errno != EINTR) return error_number(errno, Service::close);
   return 0;
 }
 
@@ -256,13 +297,18 @@ const char* environment_value(const char* name) {
 }
 
 void save_handlers() {
-  for (int i = 0; i < 2; ++i) sigaction(break_signals[i], nullptr, &saved[i]);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], nullptr, &saved[i]);
 }
 
 void install_handlers(void (*on_user_break)()) {
   user_break = on_user_break;
-  // No SA_RESTART: a call blocked in the kernel must come back.
-  for (int signal : break_signals) install(signal, on_break, 0);
+  // No SA_RESTART: a call blocked in the kernel must come back. A run started
+  // to outlive its terminal or a kill (nohup) keeps those signals ignored.
+  for (int signal : break_signals) {
+    if ((signal == SIGTERM || signal == SIGHUP) && ignored_at_start(signal)) continue;
+    install(signal, on_break, 0);
+  }
+  for (int signal : failure_signals) install(signal, SIG_IGN, 0);
 }
 
 void record_break_key(volatile std::uint8_t& flag) {
@@ -271,13 +317,12 @@ void record_break_key(volatile std::uint8_t& flag) {
 }
 
 void restore_handlers() {
-  // The process is about to end: a break from here on stays pending rather
-  // than replacing its exit status through the restored disposition.
-  sigset_t breaks;
-  sigemptyset(&breaks);
-  for (int signal : break_signals) sigaddset(&breaks, signal);
-  sigprocmask(SIG_BLOCK, &breaks, nullptr);
-  for (int i = 0; i < 2; ++i) sigaction(break_signals[i], &saved[i], nullptr);
+  // The process is about to end: a signal from here on (a late break, or the
+  // report meeting a pipe without a reader) stays pending rather than
+  // replacing its exit status through the restored disposition.
+  const sigset_t handled = set_of(handled_signals);
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], &saved[i], nullptr);
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 // The host seam on Windows.
 //
-// File handles: 0, 1 and 2 are the standard input, output and error handles;
-// files opened by a program go into a fixed table of 15 slots as handles 5 to
-// 19, so that the standard handles 0-4 stay reserved as the text-file layer
-// expects. Names and bytes pass unchanged: no text mode anywhere.
+// File handles: 0, 1 and 2 are the standard input, output and error handles,
+// 3 and 4 have nothing behind them; files opened by a program go into a fixed
+// table of 15 slots as handles 5 to 19. Names and bytes pass unchanged: no
+// text mode anywhere.
 //
 // User break: the console control handler runs on a thread of its own. It sets
 // a flag that every service tests, and cancels a service blocked in the system
@@ -16,7 +16,6 @@
 
 #include "platform.h"
 #include "platform/win32_host.h"
-#include "text_file.h"
 
 namespace platform {
 
@@ -50,6 +49,9 @@ std::uint16_t error_number(DWORD error) {
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
       return path_not_found;
+    case ERROR_BROKEN_PIPE:  // a write to a pipe whose reader has gone
+    case ERROR_NO_DATA:
+      return write_fault;
     default:
       break;
   }
@@ -61,7 +63,13 @@ std::uint16_t error_number(DWORD error) {
 
 bool disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
-constexpr Handle first_file_handle = 5;
+// Whether a file is a disk file rather than a device or pipe; one that the
+// host cannot describe counts as a disk file.
+bool is_disk_file(HANDLE file) {
+  const DWORD type = host_calls.get_file_type(file);
+  return type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE;
+}
+
 HANDLE files[15];
 
 HANDLE host_handle(Handle handle) {
@@ -87,8 +95,8 @@ unsigned free_slot() {
 
 // The name as the system's wide characters, in the code page of the A calls.
 const wchar_t* wide_name(const char* name) {
-  static wchar_t wide[runtime::name_capacity];
-  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, runtime::name_capacity) != 0 ? wide : nullptr;
+  static wchar_t wide[name_capacity];
+  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, name_capacity) != 0 ? wide : nullptr;
 }
 
 std::atomic<bool> break_requested{false};
@@ -217,8 +225,10 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     if (broken) return interrupted();
     done = static_cast<std::uint16_t>(done + put);
     if (!ok) {
-      // A full disk takes what it can: a short write.
-      return disk_full(GetLastError()) ? 0 : error_number(GetLastError());
+      // A full disk takes what it can: a short write. A full device has failed.
+      const DWORD error = GetLastError();
+      if (!disk_full(error)) return error_number(error);
+      return is_disk_file(host_handle(handle)) ? 0 : write_fault;
     }
     if (put == 0) return 0;
   }

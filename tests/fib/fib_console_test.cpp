@@ -100,14 +100,15 @@ TEST(FibConsole, StandardFilesBoundToTheConsole) {
     if (runtime::std_input.mode != runtime::mode_input) _exit(1);
     runtime::write_long(runtime::std_output, 42, 0);
     runtime::write_end(runtime::std_output);
-    if (write(2, "|", 1) != 1) _exit(2);  // after the statement: 42 is out already
+    // Straight to the stream: it follows 42 only if the statement end sent 42.
+    if (write(1, "|", 1) != 1) _exit(2);
     runtime::close_file(runtime::std_output);
     runtime::close_file(runtime::std_input);
     if (write(1, "!", 1) != 1) _exit(3);
     runtime::halt(0);
   });
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "42!");
+  EXPECT_EQ(outcome.out, "42|!");
 }
 
 // A break recorded before a normal halt, with std_output still on the console:

@@ -19,14 +19,9 @@ using namespace fib_testing;
 
 namespace {
 
-constexpr std::uint16_t segment = 0x0020;
-
 // The check points of fib.cpp in source order: read_input's open, read and
 // close, then write_result's open, digit statement and close.
-runtime::Location check_point(int index) {
-  static const auto lines = lines_containing("fib/fib.cpp", "check_io(here)");
-  return {segment, static_cast<std::uint16_t>(lines.at(static_cast<std::size_t>(index)))};
-}
+const CheckPoints check_point("fib/fib.cpp", 0x0020);
 
 std::string small_text(std::uint16_t m) { return small_texts()[m]; }
 std::string big_text(std::uint16_t m) { return big_texts().at(m); }
@@ -210,7 +205,7 @@ TEST_P(FibOrder, FileStatementsInProgramOrder) {
     fib::Fibsmall::compute_fibonacci();
     fib::Fibsmall::write_result();
     std::string trace;
-    for (Service s : services_called()) trace += "ocirwx"[static_cast<int>(s)];
+    for (Service s : services_called()) trace += service_letter(s);
     std::fputs(trace.c_str(), stderr);
     _exit(0);
   });

@@ -1,6 +1,8 @@
-// Real host faults, no seam: each program against a full disk, a read-only
-// file system, directories and devices in place of its files, and user breaks
-// at random moments.
+// Real host faults, no seam: each program against the conditions of an
+// ordinary host (a file size limit, pipes without a reader, full and null
+// devices), a read-only file system, directories in place of its files, and
+// user breaks at random moments. Every program runs with the signal
+// dispositions of a user's shell.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,6 +46,16 @@ const Program programs[] = {
     {"triarea", "0 0 3 0 0 4", "6.000\r\n"},
 };
 
+// The report must be the one line, with the number given.
+void expect_report(const Outcome& outcome, int number) {
+  EXPECT_EQ(outcome.status, number);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << outcome.out;
+  EXPECT_EQ(outcome.err, "");
+}
+
 class RealFaults : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
@@ -52,34 +64,9 @@ class RealFaults : public ::testing::TestWithParam<Program> {
     ASSERT_FALSE(program.output.empty());
     dir.write("input.txt", program.input);
   }
-  // The report must be the one line, with the number given.
-  static void expect_report(const Outcome& outcome, int number) {
-    EXPECT_EQ(outcome.status, number);
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
-    EXPECT_TRUE(std::regex_match(outcome.out, std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << outcome.out;
-    EXPECT_EQ(outcome.err, "");
-  }
-
   Program program;
   TempDir dir;
 };
-
-// A file size limit stands for a full disk: whole 128-byte blocks reach the
-// file until one is cut short, and that ends the run with 101.
-TEST_P(RealFaults, DiskFullGives101AndKeepsTheBlocksThatFit) {
-  const rlim_t limit = program.output.size() > 128 ? 1024 : 1;
-  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [limit] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &size);
-  }, nullptr);
-  if (program.output.size() <= limit) GTEST_SKIP() << "output fits the limit";
-  expect_report(outcome, 101);
-  EXPECT_EQ(dir.read("output.txt"), program.output.substr(0, limit));
-  EXPECT_EQ(dir.read("input.txt"), program.input);
-}
 
 // A read-only mount of the working directory (root only: a private mount
 // namespace): creating output.txt fails with 150.
@@ -105,20 +92,6 @@ TEST_P(RealFaults, DirectoriesInPlaceOfTheFilesGive5) {
     std::filesystem::remove(here.path() / name);
     std::filesystem::create_directory(here.path() / name);
     expect_report(run_program(program.name, here.path()), 5);
-  }
-}
-
-// Character devices take what they take: /dev/full and /dev/null swallow the
-// result and the run succeeds, as a console would.
-TEST_P(RealFaults, DevicesAsOutputFollowTheDeviceRules) {
-  for (const char* device : {"/dev/null", "/dev/full"}) {
-    TempDir here;
-    here.write("input.txt", program.input);
-    std::filesystem::create_symlink(device, here.path() / "output.txt");
-    const Outcome outcome = run_program(program.name, here.path());
-    EXPECT_EQ(outcome.status, 0) << device;
-    EXPECT_EQ(outcome.out, "") << device;
-    EXPECT_EQ(outcome.err, "") << device;
   }
 }
 
@@ -162,7 +135,141 @@ TEST_P(RealFaults, UserBreakAtRandomMoments) {
   }
 }
 
+// A polite kill (timeout, kill) or a closed terminal while the program waits
+// for its input ends it as a user break: through the termination sequence,
+// status 255, no report.
+TEST_P(RealFaults, TerminateAndHangupAreUserBreaks) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    TempDir here;
+    const auto fifo = here.path() / "input.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome outcome = run_program_with(program.name, here.path(), {}, nullptr, [&](int pid) {
+      wait_for_break_handler(pid);
+      kill(pid, signal);
+    });
+    EXPECT_EQ(outcome.status, 255) << strsignal(signal);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, RealFaults, ::testing::ValuesIn(programs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Conditions of an ordinary host, one table over the four programs ----
+
+// One run under a condition; output.txt where it is a plain file.
+struct RunUnder {
+  Outcome outcome;
+  std::optional<std::string> output;
+};
+
+// ulimit -f: nothing fits, or for fibbig's 6848 digits the first 1024 bytes.
+rlim_t size_limit(const Program& program) { return program.output.size() > 1024 ? 1024 : 0; }
+
+RunUnder under_file_size_limit(const Program& program, const TempDir& dir) {
+  const rlim_t limit = size_limit(program);
+  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [limit] {
+    const rlimit size{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }, nullptr);
+  return {outcome, dir.read("output.txt")};
+}
+
+// (sleep 1; program) | true, with a malformed number: the report has nowhere
+// to go, but the run still ends with its number.
+RunUnder with_standard_output_unread(const Program& program, const TempDir& dir) {
+  dir.write("input.txt", "x");
+  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [] {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(251);
+    close(ends[0]);
+    dup2(ends[1], 1);
+    close(ends[1]);
+  }, nullptr);
+  return {outcome, std::nullopt};
+}
+
+// output.txt a FIFO whose reader opened it and went away. The reader holds
+// the FIFO, its pipe full, until the program has opened it, so that no byte
+// of the program's gets through before the reader has gone.
+RunUnder with_fifo_output_reader_gone(const Program& program, const TempDir& dir) {
+  const auto fifo = dir.path() / "output.txt";
+  if (mkfifo(fifo.c_str(), 0600) != 0) return {};
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  fcntl(filler, F_SETPIPE_SZ, 4096);
+  static const char block[4096] = {};
+  while (write(filler, block, sizeof block) > 0) {
+  }
+  const Outcome outcome = run_program_with(program.name, dir.path(), {}, nullptr, [&](int pid) {
+    // Until it execs, the child holds this process's ends of the FIFO too.
+    wait_for_break_handler(pid);
+    wait_for_open(pid, "output.txt");
+    close(reader);
+    close(filler);
+  });
+  return {outcome, std::nullopt};
+}
+
+RunUnder with_output_linked_to(const char* device, const Program& program, const TempDir& dir) {
+  std::filesystem::create_symlink(device, dir.path() / "output.txt");
+  return {run_program(program.name, dir.path()), std::nullopt};
+}
+RunUnder with_output_on_dev_full(const Program& program, const TempDir& dir) {
+  return with_output_linked_to("/dev/full", program, dir);
+}
+RunUnder with_output_on_dev_null(const Program& program, const TempDir& dir) {
+  return with_output_linked_to("/dev/null", program, dir);
+}
+
+struct Condition {
+  const char* name;
+  RunUnder (*run)(const Program&, const TempDir&);
+  int status;     // 0, or the run-time error number
+  bool reported;  // whether the report can reach standard output
+};
+
+void PrintTo(const Condition& c, std::ostream* os) { *os << c.name; }
+
+const Condition conditions[] = {
+    // A file size limit stands for a full disk: whole 128-byte blocks reach
+    // the file until one is cut short.
+    {"FileSizeLimit", under_file_size_limit, 101, true},
+    {"StandardOutputWithoutReader", with_standard_output_unread, 106, false},
+    {"FifoOutputWhoseReaderHasGone", with_fifo_output_reader_gone, 160, true},
+    // A device that refuses a write has failed; one that takes it succeeds.
+    {"OutputOnDevFull", with_output_on_dev_full, 160, true},
+    {"OutputOnDevNull", with_output_on_dev_null, 0, false},
+};
+
+class HostConditions : public ::testing::TestWithParam<std::tuple<Program, Condition>> {};
+
+TEST_P(HostConditions, EndThroughTheFrame) {
+  auto [program, condition] = GetParam();
+  if (program.output.empty()) program.output = fibbig_32767();
+  TempDir dir;
+  dir.write("input.txt", program.input);
+  const RunUnder run = condition.run(program, dir);
+  if (condition.reported) {
+    expect_report(run.outcome, condition.status);
+  } else {
+    EXPECT_EQ(run.outcome.status, condition.status);
+    EXPECT_EQ(run.outcome.out, "");
+    EXPECT_EQ(run.outcome.err, "");
+  }
+  if (condition.run == under_file_size_limit) {
+    EXPECT_EQ(run.output, program.output.substr(0, size_limit(program)));
+  }
+  if (condition.run != with_standard_output_unread) {
+    EXPECT_EQ(dir.read("input.txt"), program.input);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HostConditions,
+                         ::testing::Combine(::testing::ValuesIn(programs), ::testing::ValuesIn(conditions)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace

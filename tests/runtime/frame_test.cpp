@@ -1,23 +1,39 @@
-// The frame's ways out, in child processes: report bytes, exit status, what
-// reaches output.txt, the stack check and the handlers put back.
+// The frame's ways out on the in-memory host: report bytes, exit status, what
+// reaches output.txt, exit procedures, the checks and the user break.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
+#include "check_points.h"
+#include "fake_host.h"
 #include "frame.h"
-#include "platform.h"
-#include "process.h"
 
 using namespace runtime;
 using testing_support::report;
-using testing_support::run_in_child;
-using testing_support::TempDir;
 
 namespace {
 
 constexpr Module here{0x0001};
 
-TEST(Report, HasTheExactPieces) {
+// The check_io calls of this file, in source order.
+const testing_support::CheckPoints check_point("tests/runtime/frame_test.cpp", here.segment);
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override { fake_host::reset(); }
+
+  // Runs `body`, which must end the program, and gives its exit status.
+  template <class Body>
+  int status_of(Body body) {
+    try {
+      body();
+    } catch (const fake_host::Exited& exited) {
+      return exited.status;
+    }
+    ADD_FAILURE() << "the program went on";
+    return -1;
+  }
+};
+
+TEST_F(Frame, ReportHasTheExactPieces) {
   const struct {
     std::uint16_t code;
     Location where;
@@ -28,80 +44,104 @@ TEST(Report, HasTheExactPieces) {
       {300, {0x0001, 0xFFFF}, "Runtime error 044 at 0001:FFFF.\r\n"},  // code mod 256
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    const auto outcome = run_in_child(dir.path(), [&] {
-      init_frame();
-      run_error(c.code, c.where);
-    });
-    EXPECT_EQ(outcome.out, c.text);
-    EXPECT_EQ(outcome.status, c.code % 256);
-    EXPECT_EQ(outcome.err, "");
+    fake_host::reset();
+    EXPECT_EQ(status_of([&] {
+                init_frame();
+                run_error(c.code, c.where);
+              }),
+              c.code % 256);
+    EXPECT_EQ(fake_host::standard_output(), c.text);
   }
 }
 
-TEST(Halt, EndsQuietlyWithTheCode) {
-  TempDir dir;
+TEST_F(Frame, HaltEndsQuietlyWithTheCode) {
   for (std::uint16_t code : {0, 1, 255, 256 + 7}) {
-    const auto outcome = run_in_child(dir.path(), [&] {
-      init_frame();
-      halt(code);
-    });
-    EXPECT_EQ(outcome.status, code % 256);
-    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(status_of([&] {
+                init_frame();
+                halt(code);
+              }),
+              code % 256);
+    EXPECT_EQ(fake_host::standard_output(), "");
   }
 }
 
-TEST(Termination, WritesPendingOutputBeforeTheReport) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    init_frame();
-    bind_file(std_output, "output.txt");
-    open_write(std_output);
-    write_long(std_output, 123, 0);
-    write_end(std_output);
-    run_error(106, here.at());
-  });
-  EXPECT_EQ(dir.read("output.txt"), "123");
-  EXPECT_EQ(outcome.out, report(106, here.at(__LINE__ - 3)));
+TEST_F(Frame, PendingOutputIsWrittenBeforeTheReport) {
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              bind_file(std_output, "output.txt");
+              open_write(std_output);
+              write_long(std_output, 123, 0);
+              write_end(std_output);
+              run_error(106, {0x0001, 0x0020});
+            }),
+            106);
+  EXPECT_EQ(fake_host::file("output.txt"), "123");
+  EXPECT_EQ(fake_host::standard_output(), report(106, {0x0001, 0x0020}));
 }
 
-TEST(Termination, PendingConsoleOutputComesBeforeTheReport) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    init_frame();
-    write_long(std_output, 77, 0);  // still bound to standard output, no statement end
-    run_error(5, {0x0001, 0x0002});
-  });
-  EXPECT_EQ(outcome.out, "77" + report(5, {0x0001, 0x0002}));
+TEST_F(Frame, PendingConsoleOutputComesBeforeTheReport) {
+  fake_host::set_standard_output_device(false);  // a disk file or a pipe
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              write_long(std_output, 77, 0);  // still bound to standard output, no statement end
+              run_error(5, {0x0001, 0x0002});
+            }),
+            5);
+  EXPECT_EQ(fake_host::standard_output(), "77" + report(5, {0x0001, 0x0002}));
 }
 
-TEST(Termination, ExitProceduresRunFirstWithIoStatusCleared) {
+TEST_F(Frame, ExitProceduresRunFirstWithIoStatusCleared) {
   static void (*second)() = [] { write_long(std_output, io_status, 0); };
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    init_frame();
-    exit_proc = [] {
-      write_long(std_output, 1, 0);
-      exit_proc = second;
-      io_status = 9;
-    };
-    io_status = 42;
-    halt(3);
-  });
-  EXPECT_EQ(outcome.out, "10");
-  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              exit_proc = [] {
+                write_long(std_output, 1, 0);
+                exit_proc = second;
+                io_status = 9;
+              };
+              io_status = 42;
+              halt(3);
+            }),
+            3);
+  EXPECT_EQ(fake_host::standard_output(), "10");
 }
 
-TEST(CheckIo, ReportsThePendingNumberAtItsLine) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
+TEST_F(Frame, HandlersAreInstalledAtStartAndPutBackAtTheEnd) {
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              halt(0);
+            }),
+            0);
+  const auto& calls = fake_host::calls();
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+            (std::vector<std::string>{"save", "install"}));
+  EXPECT_EQ(calls.back(), "restore");
+}
+
+// A user break ends the program like halt(255): output written, no report.
+TEST_F(Frame, UserBreakEndsWithStatus255) {
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              bind_file(std_output, "output.txt");
+              open_write(std_output);
+              write_long(std_output, 42, 0);
+              fake_host::press_break();
+            }),
+            255);
+  EXPECT_EQ(fake_host::file("output.txt"), "42");
+  EXPECT_EQ(fake_host::standard_output(), "");
+}
+
+TEST_F(Frame, CheckIoReportsThePendingNumberAtItsLine) {
+  // Outside the EXPECT macro: within one, every line counts as the macro's.
+  const int status = status_of([] {
     init_frame();
     check_io(here);
     io_status = 161;
     check_io(here);
   });
-  EXPECT_EQ(outcome.out, report(161, here.at(__LINE__ - 2)));
-  EXPECT_EQ(outcome.status, 161);
+  EXPECT_EQ(status, 161);
+  EXPECT_EQ(fake_host::standard_output(), report(161, check_point(1)));
 }
 
 // Deeper and deeper until check_stack stops it.
@@ -113,48 +153,31 @@ void recurse(int depth) {
   locals[1] = locals[0];  // keeps the call from becoming a jump
 }
 
-TEST(CheckStack, StopsWithinTheBudget) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    init_frame();
-    recurse(1);
-  });
-  EXPECT_EQ(outcome.status, 202);
-  EXPECT_EQ(outcome.out.substr(0, 28), "Runtime error 202 at 0001:00");
+TEST_F(Frame, CheckStackStopsWithinTheBudget) {
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              recurse(1);
+            }),
+            202);
+  EXPECT_EQ(fake_host::standard_output().substr(0, 28), "Runtime error 202 at 0001:00");
 }
 
-TEST(CheckStack, PassesOrFailsByTheLimits) {
+TEST_F(Frame, CheckStackPassesOrFailsByTheLimits) {
   const struct {
     std::uint16_t locals;
     std::uint16_t limit;
     int status;
   } cases[] = {{8, 0, 0}, {8, 230, 0}, {0xFE00, 0, 202}, {0xFFFF, 0, 202}, {8, 16000, 202}};
   for (const auto& c : cases) {
-    TempDir dir;
-    const auto outcome = run_in_child(dir.path(), [&] {
-      init_frame();
-      stack_limit = c.limit;
-      check_stack(here, c.locals);
-      halt(0);
-    });
-    EXPECT_EQ(outcome.status, c.status) << c.locals << " " << c.limit;
+    EXPECT_EQ(status_of([&] {
+                init_frame();
+                stack_limit = c.limit;
+                check_stack(here, c.locals);
+                halt(0);
+              }),
+              c.status)
+        << c.locals << " " << c.limit;
   }
-}
-
-TEST(Handlers, DispositionsFoundAtStartArePutBack) {
-  TempDir dir;
-  const auto outcome = run_in_child(dir.path(), [] {
-    signal(SIGINT, SIG_IGN);
-    platform::save_handlers();
-    platform::install_handlers([] {});
-    struct sigaction during {};
-    sigaction(SIGINT, nullptr, &during);
-    platform::restore_handlers();
-    struct sigaction after {};
-    sigaction(SIGINT, nullptr, &after);
-    platform::exit_process(during.sa_handler != SIG_IGN && after.sa_handler == SIG_IGN ? 0 : 1);
-  });
-  EXPECT_EQ(outcome.status, 0);
 }
 
 }  // namespace

@@ -1,60 +1,41 @@
-// The text-file layer against real files, with every host call recorded
-// through the seam.
+// The text-file layer on the in-memory host: every byte and every host call
+// it makes, the same on every host.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/posix_host.h"
-#include "process.h"
+#include "fake_host.h"
 #include "text_file.h"
 
 using namespace runtime;
-using platform::posix::host_calls;
-using platform::posix::system_calls;
-using testing_support::TempDir;
+using fake_host::Service;
+using fake_host::transfers;
+using Calls = std::vector<std::string>;
 
 namespace {
-
-std::vector<std::string> calls;  // "read 128", "write 44", ...
-
-ssize_t recording_read(int fd, void* buffer, size_t count) {
-  calls.push_back("read " + std::to_string(count));
-  return system_calls.read(fd, buffer, count);
-}
-ssize_t recording_write(int fd, const void* buffer, size_t count) {
-  calls.push_back("write " + std::to_string(count));
-  return system_calls.write(fd, buffer, count);
-}
 
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     io_status = 0;
-    calls.clear();
-    host_calls = system_calls;
-    host_calls.read = recording_read;
-    host_calls.write = recording_write;
+    fake_host::reset();
   }
-  void TearDown() override { host_calls = system_calls; }
-
-  std::string path(const char* name) const { return (dir.path() / name).string(); }
 
   void open_input(const std::string& bytes) {
-    dir.write("input.txt", bytes);
-    bind_file(file, path("input.txt"));
+    fake_host::put_file("input.txt", bytes);
+    bind_file(file, "input.txt");
     open_read(file);
     ASSERT_EQ(io_status, 0);
   }
-  void open_output(const std::string& name = "") {
-    bind_file(file, name.empty() ? path("output.txt") : name);
+  void open_output(const std::string& name = "output.txt") {
+    bind_file(file, name);
     open_write(file);
     ASSERT_EQ(io_status, 0);
   }
-  std::string output() const { return dir.read("output.txt").value_or("<none>"); }
+  std::string output() const { return fake_host::file("output.txt").value_or("<none>"); }
 
-  TempDir dir;
   TextFile file{};
 };
 
@@ -138,7 +119,7 @@ TEST(ParseLong, AcceptsSignedHex) {
 TEST_F(TextFileTest, ReadsOneBufferAtATimeAndOnlyWhatItNeeds) {
   open_input(std::string(300, '1').replace(0, 3, "42 "));
   EXPECT_EQ(read_long(file), 42);
-  EXPECT_EQ(calls, (std::vector<std::string>{"read 128"}));
+  EXPECT_EQ(transfers(), Calls{"read 128"});
   EXPECT_EQ(file.position, 2);  // the separator is left unread
   EXPECT_EQ(file.end, 128);
 }
@@ -182,21 +163,33 @@ TEST_F(TextFileTest, WideFieldsSpanBuffers) {
   write_long(file, 42, 200);
   close_file(file);
   EXPECT_EQ(output(), std::string(198, ' ') + "42");
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 72"}));
+  EXPECT_EQ(transfers(), (Calls{"write 128", "write 72"}));
 }
 
-TEST_F(TextFileTest, DiskOutputLeavesInWholeBlocksAndAtClose) {
+TEST_F(TextFileTest, DiskFilesMoveInWholeBlocks) {
   open_output();
+  EXPECT_EQ(file.flush_proc, nullptr);
   std::string expected;
   for (int i = 0; i < 100; ++i) {
     write_long(file, i, 3);  // 300 bytes, one statement each
     write_end(file);
     expected += (i < 10 ? "  " : " ") + std::to_string(i);
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128"}));
+  EXPECT_EQ(transfers(), (Calls{"write 128", "write 128"}));
   close_file(file);
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128", "write 44"}));
+  EXPECT_EQ(transfers(), (Calls{"write 128", "write 128", "write 44"}));
   EXPECT_EQ(output(), expected);
+
+  fake_host::reset();
+  fake_host::put_file("input.txt", expected);
+  bind_file(file, "input.txt");
+  open_read(file);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(read_long(file), i);
+  EXPECT_EQ(read_long(file), 0);
+  // 128, 128 and 44 bytes, then the end once for the last number and once more.
+  EXPECT_EQ(transfers(), Calls(5, "read 128"));
+  close_file(file);
+  EXPECT_EQ(io_status, 0);
 }
 
 TEST_F(TextFileTest, LineEndIsCrLfAndNothingIsAddedAtClose) {
@@ -208,14 +201,16 @@ TEST_F(TextFileTest, LineEndIsCrLfAndNothingIsAddedAtClose) {
 }
 
 TEST_F(TextFileTest, CharacterDeviceIsDrainedAtEveryStatementEnd) {
-  open_output("/dev/null");
+  fake_host::put_file("printer", "", true);
+  open_output("printer");
   EXPECT_EQ(file.flush_proc, drain_device);
   write_long(file, 1, 0);
   write_end(file);
   write_long(file, 22, 0);
   write_line_end(file);
   close_file(file);
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 1", "write 4"}));
+  EXPECT_EQ(transfers(), (Calls{"write 1", "write 4", "write 0"}));  // the close finds nothing left
+  EXPECT_EQ(fake_host::file("printer"), "122\r\n");
   EXPECT_EQ(io_status, 0);
 }
 
@@ -256,31 +251,62 @@ TEST_F(TextFileTest, ModeErrors) {
 }
 
 TEST_F(TextFileTest, MissingInputStaysBoundAndClosed) {
-  bind_file(file, path("input.txt"));
+  bind_file(file, "input.txt");
   open_read(file);
   EXPECT_EQ(io_status, 2);
   EXPECT_EQ(file.mode, mode_closed);
-  EXPECT_EQ(std::string(file.name), path("input.txt"));
+  EXPECT_EQ(std::string(file.name), "input.txt");
 }
 
-TEST_F(TextFileTest, MissingDirectoryIsPathNotFound) {
-  for (auto open : {open_read, open_write}) {
+// Whatever number the host gives a failed open becomes io_status, and the
+// file stays closed.
+TEST_F(TextFileTest, FailedOpensLeaveTheFileClosed) {
+  fake_host::put_file("input.txt", "1");
+  const struct {
+    void (*open)(TextFile&);
+    Service service;
+    std::uint16_t number;
+  } cases[] = {{open_read, Service::open, 3},   {open_write, Service::create, 3},
+               {open_read, Service::open, 5},   {open_write, Service::create, 5},
+               {open_write, Service::info, 6},  {open_write, Service::create, 150}};
+  for (const auto& c : cases) {
     io_status = 0;
-    bind_file(file, path("nowhere/input.txt"));
-    open(file);
-    EXPECT_EQ(io_status, 3);
+    bind_file(file, "input.txt");
+    fake_host::fail_next(c.service, c.number);
+    c.open(file);
+    EXPECT_EQ(io_status, c.number) << c.number;
+    EXPECT_EQ(file.mode, mode_closed) << c.number;
   }
 }
 
-TEST_F(TextFileTest, DirectoriesAreRefused) {
-  std::filesystem::create_directory(dir.path() / "input.txt");
-  for (auto open : {open_read, open_write}) {
-    io_status = 0;
-    bind_file(file, path("input.txt"));
-    open(file);
-    EXPECT_EQ(io_status, 5);
-    EXPECT_EQ(file.mode, mode_closed);
-  }
+// A created file that the host then cannot describe is given back at once.
+TEST_F(TextFileTest, FailedDeviceQueryClosesTheNewHandle) {
+  bind_file(file, "output.txt");
+  fake_host::fail_next(Service::info, 162);
+  open_write(file);
+  EXPECT_EQ(io_status, 162);
+  EXPECT_EQ(fake_host::calls(), (Calls{"create output.txt", "info 5", "close 5"}));
+}
+
+// Binding to the process's own streams cannot fail, and closing them leaves
+// them open.
+TEST_F(TextFileTest, StandardStreamsAreTakenAsTheConsoleAndNeverClosed) {
+  bind_file(file, "");
+  fake_host::fail_next(Service::info, 6);
+  open_write(file);
+  EXPECT_EQ(io_status, 0);
+  EXPECT_EQ(file.flush_proc, drain_device);
+  write_long(file, 5, 0);
+  write_end(file);
+  close_file(file);
+  bind_file(file, "");
+  fake_host::set_standard_input("9");
+  open_read(file);
+  EXPECT_EQ(read_long(file), 9);
+  close_file(file);
+  EXPECT_EQ(io_status, 0);
+  EXPECT_EQ(fake_host::standard_output(), "5");
+  EXPECT_EQ(fake_host::calls(), (Calls{"info 1", "write 1", "write 0", "read 128", "read 128"}));
 }
 
 TEST_F(TextFileTest, ReopeningClosesFirst) {
@@ -288,9 +314,28 @@ TEST_F(TextFileTest, ReopeningClosesFirst) {
   write_long(file, 12, 0);
   open_write(file);  // writes out "12", then truncates
   EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 2"}));
+  EXPECT_EQ(transfers(), Calls{"write 2"});
   close_file(file);
   EXPECT_EQ(output(), "");
+}
+
+// A full disk takes part of a block: an error for a disk file, not for a
+// character device. The bytes count as gone either way.
+TEST_F(TextFileTest, ShortWrites) {
+  const struct {
+    FileRoutine drain;
+    std::uint16_t number;
+  } drains[] = {{drain_file, 101}, {drain_device, 0}};
+  for (const auto& [drain, number] : drains) {
+    fake_host::reset();
+    open_output();
+    write_long(file, 12345, 0);
+    fake_host::set_disk_space(2);
+    EXPECT_EQ(drain(file), number);
+    EXPECT_EQ(file.position, 0);
+    EXPECT_EQ(output(), "12");
+    close_file(file);
+  }
 }
 
 TEST(BindFile, CutsLongNamesAndStopsAtNul) {

@@ -18,6 +18,7 @@ namespace {
 int target = 0;
 int count = 0;
 Fault planned = Fault::general_failure;
+bool next_fstat_says_device = false;  // after a device_full write
 std::vector<Service> called;
 int log_fd = -1;
 constexpr char letters[] = "ocirwx";
@@ -33,6 +34,8 @@ int errno_of(Fault fault) {
     case Fault::device_io_error: return EIO;
     case Fault::general_failure: return EINVAL;
     case Fault::disk_full: return ENOSPC;
+    case Fault::device_full: return ENOSPC;
+    case Fault::broken_pipe: return EPIPE;
     case Fault::user_break: return EINTR;
   }
   return EINVAL;
@@ -47,6 +50,8 @@ bool strikes(Service service) {
   }
   if (++count != target) return false;
   if (planned == Fault::user_break) raise(SIGINT);
+  // The file that refused the bytes is then described as a character device.
+  next_fstat_says_device = planned == Fault::device_full && service == Service::write;
   errno = errno_of(planned);
   return true;
 }
@@ -56,7 +61,11 @@ int open_call(const char* path, int flags, mode_t mode) {
              ? -1 : system_calls.open(path, flags, mode);
 }
 int fstat_call(int fd, struct stat* info) {
-  return strikes(Service::info) ? -1 : system_calls.fstat(fd, info);
+  if (strikes(Service::info)) return -1;
+  const int status = system_calls.fstat(fd, info);
+  if (next_fstat_says_device) info->st_mode = S_IFCHR | 0666;
+  next_fstat_says_device = false;
+  return status;
 }
 ssize_t read_call(int fd, void* buffer, size_t n) {
   return strikes(Service::read) ? -1 : system_calls.read(fd, buffer, n);
@@ -73,10 +82,10 @@ int close_call(int fd) {
 }  // namespace
 
 std::string name_of(Fault fault) {
-  static const char* const names[] = {"file_not_found",  "path_not_found", "no_free_handle",
+  static const char* const names[] = {"file_not_found",  "path_not_found",  "no_free_handle",
                                       "access_denied",   "write_protected", "drive_not_ready",
                                       "device_io_error", "general_failure", "disk_full",
-                                      "user_break"};
+                                      "device_full",     "broken_pipe",     "user_break"};
   return names[static_cast<int>(fault)];
 }
 
@@ -92,6 +101,8 @@ std::uint16_t error_number(Fault fault, Service service) {
       return service == Service::read ? 161 : service == Service::write || service == Service::close ? 160 : 162;
     case Fault::general_failure: return 162;
     case Fault::disk_full: return service == Service::write ? 101 : 162;
+    case Fault::device_full: return service == Service::write ? 160 : 162;
+    case Fault::broken_pipe: return 160;
     case Fault::user_break: return 255;
   }
   return 0;
@@ -111,6 +122,7 @@ void inject(int k, Fault fault, const char* log_path) {
   target = k;
   count = 0;
   planned = fault;
+  next_fstat_says_device = false;
   called.clear();
   host_calls = {open_call, fstat_call, read_call, write_call, close_call};
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -51,6 +50,18 @@ int decode(int status) {
   return -1;
 }
 
+// What a user's shell gives a program: every signal at its default action
+// (the test harness may ignore some, and an ignored disposition survives exec)
+// and none blocked.
+void as_from_a_shell() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Forks with fd 1 and 2 captured; `child` must not return.
 Outcome fork_captured(const std::function<void()>& child, const std::function<void(int)>& parent) {
   PipeReader out, err;
@@ -61,6 +72,7 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
     dup2(out.write_end(), 1);
     dup2(err.write_end(), 2);
     closefrom(3);
+    as_from_a_shell();
     child();
     _exit(254);
   }
@@ -74,30 +86,6 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  char name[] = "/tmp/batch-test-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::optional<std::string> TempDir::read(const std::string& name) const {
-  std::ifstream file(path_ / name, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 std::string program_path(const std::string& name) { return std::string(PROGRAMS_DIR) + "/" + name; }
 
@@ -156,19 +144,30 @@ Outcome run_in_child(const std::filesystem::path& dir, const std::function<void(
 
 namespace {
 
-// Whether process `pid` has input.txt open: every program opens it only once
-// its handlers are in place.
-bool has_input_open(int pid) {
-  const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
-  for (int fd = 3; fd < 256; ++fd) {
-    char target[4096];
-    const ssize_t n = readlink((fds + std::to_string(fd)).c_str(), target, sizeof target);
-    if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).ends_with("/input.txt")) return true;
+// Whether process `pid` has a file named `name` open.
+bool has_open(int pid, std::string_view name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
+    if (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/') return true;
   }
   return false;
 }
 
+bool has_ended(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+  }
+  return true;
+}
+
 }  // namespace
+
+void wait_for_open(int pid, const std::string& name) {
+  for (int attempt = 0; attempt < 50000 && !has_open(pid, name) && !has_ended(pid); ++attempt) usleep(200);
+}
 
 void wait_for_break_handler(int pid) {
   // An emulator catches every signal from its start, for the program it runs.
@@ -180,16 +179,10 @@ void wait_for_break_handler(int pid) {
       if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;  // ended already
       if (!emulated && line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) return;
     }
-    if (emulated && has_input_open(pid)) return;
+    // Every program opens input.txt only once its handlers are in place.
+    if (emulated && has_open(pid, "input.txt")) return;
     usleep(200);
   }
-}
-
-std::string report(std::uint16_t code, runtime::Location where) {
-  char line[64];
-  std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.\r\n", code % 256u,
-                where.segment, where.offset);
-  return line;
 }
 
 }  // namespace testing_support

@@ -2,32 +2,15 @@
 // directories, with their status and output captured.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "location.h"
+#include "check_points.h"
+#include "temp_dir.h"
 
 namespace testing_support {
-
-// A fresh temporary directory, removed with everything in it at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::optional<std::string> read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal number if a signal ended it
@@ -42,7 +25,7 @@ std::string program_path(const std::string& name);
 const char* program_emulator();
 
 // Runs a built program with `dir` as its current directory and /dev/null as
-// its standard input. `env` ("K=V" strings) is its whole environment. With
+// its standard input, with the signal dispositions of a user's shell. `env` ("K=V" strings) is its whole environment. With
 // TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the
 // program's path as its arguments.
 Outcome run_program(const std::string& name, const std::filesystem::path& dir,
@@ -56,14 +39,16 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
                          const std::function<void(int pid)>& while_running);
 
 // Forks; the child changes to `dir` and runs `body`, which must end the
-// process (a return counts as status 254).
+// process (a return counts as status 254). Children start with every signal at
+// its default action and none blocked, as from a user's shell.
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
 
 // Waits until process `pid` handles SIGINT itself, that is until a program
 // has installed its handlers.
 void wait_for_break_handler(int pid);
 
-// The exact bytes of a run-time error report.
-std::string report(std::uint16_t code, runtime::Location where);
+// Waits until process `pid` has a file called `name` open, or has ended (at
+// most about ten seconds).
+void wait_for_open(int pid, const std::string& name);
 
 }  // namespace testing_support

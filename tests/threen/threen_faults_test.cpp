@@ -34,8 +34,8 @@ const Expected calls_of_a_run[] = {
 };
 
 TEST(ThreenFaults, EveryCallEveryFault) {
-  const auto lines = lines_containing("threen/threen.cpp", "check_io(here)");
-  ASSERT_EQ(lines.size(), 6u);
+  const CheckPoints check_point("threen/threen.cpp", 0x0010);
+  ASSERT_EQ(check_point.size(), 6u);
   for (int k = 1; k <= static_cast<int>(std::size(calls_of_a_run)) + 1; ++k) {
     for (Fault fault : all_faults) {
       SCOPED_TRACE("call " + std::to_string(k) + ", " + name_of(fault));
@@ -67,9 +67,8 @@ TEST(ThreenFaults, EveryCallEveryFault) {
         EXPECT_EQ(dir.read("output.txt"), file(e.output_on_error));
       } else {
         const std::uint16_t number = error_number(fault, e.service);
-        const runtime::Location at{0x0010, static_cast<std::uint16_t>(lines[static_cast<std::size_t>(e.check)])};
         EXPECT_EQ(outcome.status, number);
-        EXPECT_EQ(outcome.out, report(number, at));
+        EXPECT_EQ(outcome.out, report(number, check_point(static_cast<std::size_t>(e.check))));
         EXPECT_EQ(dir.read("output.txt"), file(e.output_on_error));
       }
     }

@@ -16,13 +16,8 @@ using namespace testing_support;
 
 namespace {
 
-constexpr std::uint16_t segment = 0x0010;
-
 // The check points of threen, in program order.
-runtime::Location check_point(int index) {
-  static const auto lines = lines_containing("threen/threen.cpp", "check_io(here)");
-  return {segment, static_cast<std::uint16_t>(lines.at(static_cast<std::size_t>(index)))};
-}
+const CheckPoints check_point("threen/threen.cpp", 0x0010);
 
 struct Row {
   std::string input;

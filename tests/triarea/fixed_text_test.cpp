@@ -1,4 +1,4 @@
-// write_fixed and real_to_text on each engine: the stated cases byte for byte,
+// write_fixed and real_to_text on each engine: the reference cases byte for byte,
 // the file rules, and the promise to raise nothing and leave no flags behind.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ class FixedText : public OnEachEngine {
   TempDir dir_;
 };
 
-TEST_P(FixedText, WritesEveryStatedCase) {
+TEST_P(FixedText, WritesEveryReferenceCase) {
   for (const auto& c : fixed_cases::cases) {
     const Real80 x = fixed_cases::nearest(c.value);
     const auto width = static_cast<std::int16_t>(c.width);

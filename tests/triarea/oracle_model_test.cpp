@@ -1,5 +1,5 @@
 // The oracle itself, against values known without it: bit patterns worked out
-// by hand, the fixed-point cases and the triangles with stated outcomes.
+// by hand, the fixed-point cases and the reference triangles.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,7 +43,7 @@ TEST(OracleModel, WritesTheFixedPointCases) {
   }
 }
 
-TEST(OracleModel, ComputesTheStatedTriangles) {
+TEST(OracleModel, ComputesTheReferenceTriangles) {
   const struct {
     std::int32_t numbers[6];
     int status;

@@ -2,6 +2,7 @@
 // exception ends the program with and where, mul_long.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +52,32 @@ const Choice choices[] = {
     {"YES", true},   {"N", false}, {"", false}, {"X", false},   {"9", false},
 };
 
+void PrintTo(const Choice& c, std::ostream* os) {
+  if (c.value == nullptr) {
+    *os << "87 unset";
+  } else {
+    *os << "87=" << testing::PrintToString(std::string(c.value));
+  }
+}
+
+// The value of "87" as a test name: "unset", "empty", or its characters with
+// any but letters and digits in hexadecimal (xD9).
+std::string name_of(const Choice& c) {
+  if (c.value == nullptr) return "unset";
+  if (*c.value == '\0') return "empty";
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string name;
+  for (const char* p = c.value; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (std::isalnum(byte) != 0) {
+      name += *p;
+    } else {
+      name += {'x', hex[byte >> 4], hex[byte & 0xF]};
+    }
+  }
+  return name;
+}
+
 class ChoiceTest : public testing::TestWithParam<Choice> {};
 
 TEST_P(ChoiceTest, InitRealsChoosesTheEngine) {
@@ -67,7 +94,7 @@ TEST_P(ChoiceTest, InitRealsChoosesTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, ChoiceTest, testing::ValuesIn(choices),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return name_of(info.param); });
 
 // --- Exceptions ------------------------------------------------------------
 
@@ -136,6 +163,11 @@ std::vector<FaultCase> fault_cases() {
   return cases;
 }
 
+std::string name_of(const FaultCase& c) {
+  return std::string(*c.engine == 'Y' ? "x87_" : "software_") + c.fault.name;
+}
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << name_of(c); }
+
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
@@ -156,10 +188,7 @@ TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unmasked, FaultTest, testing::ValuesIn(fault_cases()),
-                         [](const auto& info) {
-                           return std::string(*info.param.engine == 'Y' ? "x87_" : "software_") +
-                                  info.param.fault.name;
-                         });
+                         [](const auto& info) { return name_of(info.param); });
 
 // --- Masked exceptions and the flags -----------------------------------------
 

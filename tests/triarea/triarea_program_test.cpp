@@ -1,4 +1,4 @@
-// The built triarea program end to end, on each engine: the stated triangles,
+// The built triarea program end to end, on each engine: the reference triangles,
 // the wrapping integer steps and the run-time errors with what they leave.
 #include <gtest/gtest.h>
 

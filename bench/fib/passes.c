@@ -1,7 +1,7 @@
 /* The Fibonacci passes written the plain way: three arrays of DIGIT_CAPACITY
-   decimal digits and four full sweeps per pass, as the programs were first
-   specified. The baseline that fibbig and fibsmall are measured against; it
-   also makes the bytes the floor program writes. */
+   decimal digits and four full sweeps per pass, the step-by-step definition
+   that fib/fib_digits.cpp replaces by fast doubling (docs/fib.md, "The
+   computation"). bench/run.sh times it beside fibbig and fibsmall. */
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>

@@ -1,61 +1,29 @@
-// The Win32 host seam: error numbers, handles, raw bytes on real files, the
-// report and the user break. Runs as a Windows program (under Wine on Linux).
+// The Win32 host's own services: error numbers, handles, NUL, the report and
+// exit status, the environment and the user break. Runs as a Windows program
+// (under Wine on Linux).
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame.h"
 #include "platform.h"
 #include "platform/win32_host.h"
+#include "temp_dir.h"
 #include "text_file.h"
 
 using namespace runtime;
 using platform::win32::host_calls;
 using platform::win32::system_calls;
+using testing_support::TempDir;
 
 namespace {
-
-// A fresh directory under the temporary folder, named after the running test
-// so that a death test's child process, which runs the test again, finds it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Short: a bound name keeps 79 characters.
-    const std::size_t hash = std::hash<std::string>{}(std::string(test->test_suite_name()) + "." + test->name());
-    path_ = std::filesystem::temp_directory_path() / ("seam-" + std::to_string(hash % 1000000007));
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-    std::filesystem::create_directory(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string path(const char* name) const { return (path_ / name).string(); }
-  void write(const char* name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const char* name) const {
-    std::ifstream file(path_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return file ? bytes.str() : "<none>";
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // ---- Error numbers: each host call failing with each Windows code ----
 
 DWORD planned_error = 0;
-std::vector<std::string> calls;  // "read 128", "write 44", ...
+std::vector<std::string> calls;  // "write 1", "write 4", ...
 
 HANDLE WINAPI failing_create(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
   SetLastError(planned_error);
@@ -80,16 +48,12 @@ BOOL WINAPI failing_close(HANDLE file) {
   SetLastError(planned_error);
   return FALSE;
 }
-BOOL WINAPI recording_read(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
-  calls.push_back("read " + std::to_string(count));
-  return system_calls.read_file(file, buffer, count, done, o);
-}
 BOOL WINAPI recording_write(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
   calls.push_back("write " + std::to_string(count));
   return system_calls.write_file(file, buffer, count, done, o);
 }
 
-class Seam : public ::testing::Test {
+class Win32Host : public ::testing::Test {
  protected:
   void SetUp() override {
     io_status = 0;
@@ -97,7 +61,8 @@ class Seam : public ::testing::Test {
     host_calls = system_calls;
   }
   void TearDown() override { host_calls = system_calls; }
-  ScratchDir dir;
+  std::string path(const char* name) const { return (dir.path() / name).string(); }
+  TempDir dir;
 };
 
 struct Mapping {
@@ -122,7 +87,7 @@ std::vector<Mapping> mappings() {
 
 void PrintTo(const Mapping& m, std::ostream* os) { *os << m.windows << " to " << m.number; }
 
-class HostErrors : public Seam, public ::testing::WithParamInterface<Mapping> {};
+class HostErrors : public Win32Host, public ::testing::WithParamInterface<Mapping> {};
 
 TEST_P(HostErrors, EveryServiceMapsTheCode) {
   planned_error = GetParam().windows;
@@ -130,12 +95,12 @@ TEST_P(HostErrors, EveryServiceMapsTheCode) {
   dir.write("input.txt", "12");
   platform::Handle handle = 99;
   host_calls.create_file = failing_create;
-  EXPECT_EQ(platform::open_file(dir.path("input.txt").c_str(), handle), expected);
-  EXPECT_EQ(platform::create_file(dir.path("output.txt").c_str(), handle), expected);
+  EXPECT_EQ(platform::open_file(path("input.txt").c_str(), handle), expected);
+  EXPECT_EQ(platform::create_file(path("output.txt").c_str(), handle), expected);
   EXPECT_EQ(handle, 99);
   host_calls = system_calls;
 
-  ASSERT_EQ(platform::open_file(dir.path("input.txt").c_str(), handle), 0);
+  ASSERT_EQ(platform::open_file(path("input.txt").c_str(), handle), 0);
   bool device = true;
   std::uint8_t buffer[8];
   std::uint16_t done = 77;
@@ -154,29 +119,51 @@ TEST_P(HostErrors, EveryServiceMapsTheCode) {
 INSTANTIATE_TEST_SUITE_P(Table, HostErrors, ::testing::ValuesIn(mappings()),
                          [](const auto& info) { return "Code" + std::to_string(info.param.windows); });
 
-TEST_F(Seam, FullDiskIsAShortWrite) {
-  for (DWORD code : {DWORD{ERROR_DISK_FULL}, DWORD{ERROR_HANDLE_DISK_FULL}}) {
-    planned_error = code;
-    const struct {
-      FileRoutine drain;
-      std::uint16_t number;
-    } drains[] = {{drain_file, 101}, {drain_device, 0}};
-    for (const auto& [drain, number] : drains) {
-      TextFile file{};
-      bind_file(file, dir.path("output.txt"));
-      open_write(file);
-      ASSERT_EQ(io_status, 0);
-      host_calls.write_file = failing_write;
-      file.position = 5;
-      EXPECT_EQ(drain(file), number) << code;
-      EXPECT_EQ(file.position, 0);
-      host_calls = system_calls;
-      close_file(file);
-    }
+// How a write that the host refuses ends, by the kind of file: a full disk
+// file takes what fits (101); a full device (NUL here) and a pipe whose reader
+// has gone have failed (160).
+TEST_F(Win32Host, RefusedWritesByKindOfFile) {
+  const struct {
+    const char* name;  // null: output.txt in the scratch folder
+    DWORD code;
+    std::uint16_t number;
+  } cases[] = {
+      {nullptr, ERROR_DISK_FULL, 101},   {nullptr, ERROR_HANDLE_DISK_FULL, 101},
+      {"NUL", ERROR_DISK_FULL, 160},     {"NUL", ERROR_HANDLE_DISK_FULL, 160},
+      {nullptr, ERROR_BROKEN_PIPE, 160}, {nullptr, ERROR_NO_DATA, 160},
+  };
+  for (const auto& c : cases) {
+    planned_error = c.code;
+    TextFile file{};
+    bind_file(file, c.name != nullptr ? std::string(c.name) : path("output.txt"));
+    open_write(file);
+    ASSERT_EQ(io_status, 0);
+    host_calls.write_file = failing_write;
+    file.position = 5;
+    EXPECT_EQ(file.transfer_proc(file), c.number) << (c.name ? c.name : "output.txt") << ", code " << c.code;
+    EXPECT_EQ(file.position, 0);
+    host_calls = system_calls;
+    close_file(file);
   }
 }
 
-TEST_F(Seam, BrokenPipeIsTheEndOfInput) {
+// A real pipe whose reader has gone, as the standard output.
+TEST_F(Win32Host, WriteToAPipeWithoutReaderIsAWriteFault) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  CloseHandle(read_end);
+  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, write_end);
+  const std::uint8_t bytes[] = {'1', '5'};
+  std::uint16_t done = 0;
+  const std::uint16_t result = platform::write_file(platform::standard_output, bytes, 2, done);
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(write_end);
+  EXPECT_EQ(result, 160);
+}
+
+TEST_F(Win32Host, BrokenPipeIsTheEndOfInput) {
   planned_error = ERROR_BROKEN_PIPE;
   host_calls.read_file = failing_read;
   std::uint8_t buffer[8];
@@ -187,93 +174,42 @@ TEST_F(Seam, BrokenPipeIsTheEndOfInput) {
 
 // ---- Handles ----
 
-TEST_F(Seam, FilesGetHandlesFiveToNineteen) {
+TEST_F(Win32Host, FilesGetHandlesFiveToNineteen) {
   dir.write("output.txt", "kept");
   std::vector<platform::Handle> handles;
   for (int i = 0; i < 15; ++i) {
     platform::Handle handle = 0;
     const char name[] = {'f', static_cast<char>('a' + i), '\0'};
-    ASSERT_EQ(platform::create_file(dir.path(name).c_str(), handle), 0);
+    ASSERT_EQ(platform::create_file(path(name).c_str(), handle), 0);
     handles.push_back(handle);
     EXPECT_EQ(handle, 5 + i);
   }
   platform::Handle handle = 0;
-  EXPECT_EQ(platform::create_file(dir.path("output.txt").c_str(), handle), 4);
+  EXPECT_EQ(platform::create_file(path("output.txt").c_str(), handle), 4);
   EXPECT_EQ(dir.read("output.txt"), "kept") << "a full table truncates nothing";
   ASSERT_EQ(platform::close_handle(handles[3]), 0);
-  EXPECT_EQ(platform::open_file(dir.path("output.txt").c_str(), handle), 0);
+  EXPECT_EQ(platform::open_file(path("output.txt").c_str(), handle), 0);
   EXPECT_EQ(handle, 8);
   handles[3] = handle;
   for (platform::Handle h : handles) EXPECT_EQ(platform::close_handle(h), 0);
   for (platform::Handle h : {3, 4, 20, 1000}) EXPECT_EQ(platform::close_handle(static_cast<platform::Handle>(h)), 6);
 }
 
-// ---- Text files on real files: raw bytes and whole blocks ----
+// ---- Devices and file attributes ----
 
-TEST_F(Seam, BytesPassUntranslated) {
-  const std::string input = std::string("7\n-8\r\n\x1A", 7) + "9";
-  dir.write("input.txt", input);
-  TextFile in{};
-  bind_file(in, dir.path("input.txt"));
-  open_read(in);
-  EXPECT_EQ(read_long(in), 7);
-  EXPECT_EQ(read_long(in), -8);
-  EXPECT_EQ(read_long(in), 0);
-  close_file(in);
-
-  TextFile out{};
-  bind_file(out, dir.path("output.txt"));
-  open_write(out);
-  write_long(out, 10, 0);
-  write_line_end(out);
-  write_long(out, -1, 3);
-  close_file(out);
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(dir.read("output.txt"), "10\r\n -1");
-  EXPECT_EQ(dir.read("input.txt"), input);
-}
-
-TEST_F(Seam, DiskOutputLeavesInWholeBlocksAndAtClose) {
-  host_calls.write_file = recording_write;
-  host_calls.read_file = recording_read;
-  TextFile out{};
-  bind_file(out, dir.path("output.txt"));
-  open_write(out);
-  EXPECT_EQ(out.flush_proc, nullptr);
-  std::string expected;
-  for (int i = 0; i < 100; ++i) {
-    write_long(out, i, 3);
-    write_end(out);
-    expected += (i < 10 ? "  " : " ") + std::to_string(i);
-  }
-  close_file(out);
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 128", "write 128", "write 44"}));
-  EXPECT_EQ(dir.read("output.txt"), expected);
-
-  calls.clear();
-  TextFile in{};
-  bind_file(in, dir.path("output.txt"));
-  open_read(in);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(read_long(in), i);
-  EXPECT_EQ(read_long(in), 0);
-  // 128, 128 and 44 bytes, then the end once for the last number and once more.
-  EXPECT_EQ(calls, (std::vector<std::string>(5, "read 128")));
-  close_file(in);
-}
-
-TEST_F(Seam, NulIsACharacterDeviceDrainedAtEveryStatement) {
-  host_calls.write_file = recording_write;
+// The statement ends are the text files' business (tests/runtime); here: the
+// host takes NUL for a character device, writes each drain at once, and makes
+// no call for an empty one.
+TEST_F(Win32Host, NulIsACharacterDevice) {
   TextFile out{};
   bind_file(out, "NUL");
   open_write(out);
-  ASSERT_EQ(io_status, 0);
   EXPECT_EQ(out.flush_proc, drain_device);
-  write_long(out, 1, 0);
-  write_end(out);
+  host_calls.write_file = recording_write;
   write_long(out, 22, 0);
   write_line_end(out);
   close_file(out);
-  EXPECT_EQ(calls, (std::vector<std::string>{"write 1", "write 4"}));
+  EXPECT_EQ(calls, std::vector<std::string>{"write 4"});
   EXPECT_EQ(io_status, 0);
 }
 
@@ -285,33 +221,14 @@ bool writable(const std::string& name) {
   return true;
 }
 
-TEST_F(Seam, OpenFailuresOnRealFiles) {
-  std::filesystem::create_directory(dir.path("folder"));
-  const struct {
-    const char* name;
-    void (*open)(TextFile&);
-    std::uint16_t number;
-  } cases[] = {{"missing.txt", open_read, 2},     {"nowhere/input.txt", open_read, 3},
-               {"nowhere/output.txt", open_write, 3}, {"folder", open_read, 5},
-               {"folder", open_write, 5}};
-  for (const auto& c : cases) {
-    io_status = 0;
-    TextFile file{};
-    bind_file(file, dir.path(c.name));
-    c.open(file);
-    EXPECT_EQ(io_status, c.number) << c.name;
-    EXPECT_EQ(file.mode, mode_closed) << c.name;
-  }
-}
-
-TEST_F(Seam, ReadOnlyOutputIsAccessDenied) {
+TEST_F(Win32Host, ReadOnlyOutputIsAccessDenied) {
   dir.write("output.txt", "x");
-  SetFileAttributesA(dir.path("output.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  const bool host_refuses = !writable(dir.path("output.txt"));
+  SetFileAttributesA(path("output.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  const bool host_refuses = !writable(path("output.txt"));
   TextFile file{};
-  bind_file(file, dir.path("output.txt"));
+  bind_file(file, path("output.txt"));
   if (host_refuses) open_write(file);
-  SetFileAttributesA(dir.path("output.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesA(path("output.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
   if (!host_refuses) GTEST_SKIP() << "this host lets a read-only file be written (Wine as root)";
   EXPECT_EQ(io_status, 5);
   EXPECT_EQ(dir.read("output.txt"), "x");
@@ -336,8 +253,8 @@ void send_standard_output_to(const std::string& file) {
                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-TEST_F(Seam, ReportIsWrittenAfterPendingConsoleOutput) {
-  const std::string console = dir.path("console.txt");
+TEST_F(Win32Host, ReportIsWrittenAfterPendingConsoleOutput) {
+  const std::string console = path("console.txt");
   EXPECT_EXIT(
       {
         send_standard_output_to(console);
@@ -349,8 +266,8 @@ TEST_F(Seam, ReportIsWrittenAfterPendingConsoleOutput) {
   EXPECT_EQ(dir.read("console.txt"), "15Runtime error 106 at 0010:001F.\r\n");
 }
 
-TEST_F(Seam, HaltEndsQuietlyWithTheStatus) {
-  const std::string console = dir.path("console.txt");
+TEST_F(Win32Host, HaltEndsQuietlyWithTheStatus) {
+  const std::string console = path("console.txt");
   EXPECT_EXIT(
       {
         send_standard_output_to(console);
@@ -379,7 +296,7 @@ void press(DWORD event) {
   CloseHandle(thread);
 }
 
-TEST_F(Seam, HandlerIsAddedAtStartAndRemovedAtTheEnd) {
+TEST_F(Win32Host, HandlerIsAddedAtStartAndRemovedAtTheEnd) {
   EXPECT_EXIT(
       {
         host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
@@ -393,11 +310,11 @@ TEST_F(Seam, HandlerIsAddedAtStartAndRemovedAtTheEnd) {
 
 // Ctrl-C and Ctrl-Break are user breaks: noticed at the next service, they end
 // the program like halt(255), after the pending output has been written.
-TEST_F(Seam, UserBreakEndsAtTheNextServiceWithPendingOutputWritten) {
+TEST_F(Win32Host, UserBreakEndsAtTheNextServiceWithPendingOutputWritten) {
   for (DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
-    const std::string console = dir.path("console.txt");
-    const std::string output = dir.path("output.txt");
-    const std::string missing = dir.path("missing.txt");
+    const std::string console = path("console.txt");
+    const std::string output = path("output.txt");
+    const std::string missing = path("missing.txt");
     EXPECT_EXIT(
         {
           host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
@@ -418,8 +335,8 @@ TEST_F(Seam, UserBreakEndsAtTheNextServiceWithPendingOutputWritten) {
   }
 }
 
-TEST_F(Seam, RecordedBreakKeyOnlySetsTheFlag) {
-  const std::string console = dir.path("console.txt");
+TEST_F(Win32Host, RecordedBreakKeyOnlySetsTheFlag) {
+  const std::string console = path("console.txt");
   EXPECT_EXIT(
       {
         static volatile std::uint8_t flag = 0;
@@ -437,7 +354,7 @@ TEST_F(Seam, RecordedBreakKeyOnlySetsTheFlag) {
 }
 
 // A read that waits on a pipe nobody writes is cancelled by the break.
-TEST_F(Seam, UserBreakEndsABlockedRead) {
+TEST_F(Win32Host, UserBreakEndsABlockedRead) {
   EXPECT_EXIT(
       {
         HANDLE read_end = nullptr;

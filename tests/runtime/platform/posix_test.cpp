@@ -1,0 +1,220 @@
+// The POSIX host's own services: a character device, the report and exit
+// status on the process's descriptors, the signal dispositions, and host
+// failures mapped to the system's error numbers.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "faults.h"
+#include "frame.h"
+#include "platform.h"
+#include "platform/posix_host.h"
+#include "process.h"
+
+using namespace runtime;
+using platform::posix::host_calls;
+using platform::posix::system_calls;
+using namespace testing_support;
+
+namespace {
+
+std::vector<std::string> writes;  // "write 1", ...
+
+ssize_t recording_write(int fd, const void* buffer, size_t count) {
+  writes.push_back("write " + std::to_string(count));
+  return system_calls.write(fd, buffer, count);
+}
+
+// The statement ends are the text files' business (tests/runtime); here: the
+// host takes /dev/null for a character device, writes each drain at once,
+// and makes no call for an empty one.
+TEST(PosixHost, DevNullIsACharacterDevice) {
+  io_status = 0;
+  writes.clear();
+  TextFile file{};
+  bind_file(file, "/dev/null");
+  open_write(file);
+  EXPECT_EQ(file.flush_proc, drain_device);
+  host_calls.write = recording_write;
+  write_long(file, 22, 0);
+  write_line_end(file);
+  close_file(file);
+  host_calls = system_calls;
+  EXPECT_EQ(writes, std::vector<std::string>{"write 4"});
+  EXPECT_EQ(io_status, 0);
+}
+
+TEST(PosixHost, ReportFollowsPendingOutputOnDescriptorOne) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    write_long(std_output, 15, 0);  // waits in the buffer of a pipe
+    run_error(106, {0x0010, 0x001F});
+  });
+  EXPECT_EQ(outcome.out, "15" + report(106, {0x0010, 0x001F}));
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(PosixHost, HaltEndsQuietlyWithTheStatus) {
+  TempDir dir;
+  const auto outcome = run_in_child(dir.path(), [] {
+    init_frame();
+    halt(0x1FE);
+  });
+  EXPECT_EQ(outcome.status, 0xFE);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+void marker_handler(int) {}
+
+// What each signal's disposition is while a program runs and after it, for a
+// disposition found at start: breaks are handled (but a SIGTERM or SIGHUP that
+// the caller ignores, as nohup does, stays ignored); a pipe without a reader
+// and a file size limit are ignored, so that the write fails instead; and all
+// are put back at the end.
+TEST(PosixHost, DispositionsWhileRunningAndPutBack) {
+  using Handler = void (*)(int);
+  const Handler handled = nullptr;  // the frame's own handler, whatever it is
+  const struct {
+    int signal;
+    Handler found;
+    Handler during;
+  } cases[] = {
+      {SIGINT, SIG_IGN, handled},        {SIGINT, SIG_DFL, handled},
+      {SIGQUIT, marker_handler, handled}, {SIGTERM, SIG_DFL, handled},
+      {SIGTERM, SIG_IGN, SIG_IGN},       {SIGHUP, SIG_DFL, handled},
+      {SIGHUP, SIG_IGN, SIG_IGN},        {SIGPIPE, SIG_DFL, SIG_IGN},
+      {SIGPIPE, marker_handler, SIG_IGN}, {SIGXFSZ, SIG_DFL, SIG_IGN},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto outcome = run_in_child(dir.path(), [&] {
+      signal(c.signal, c.found);
+      platform::save_handlers();
+      platform::install_handlers([] {});
+      struct sigaction during {};
+      sigaction(c.signal, nullptr, &during);
+      platform::restore_handlers();
+      struct sigaction after {};
+      sigaction(c.signal, nullptr, &after);
+      const bool during_ok = c.during == handled
+                                 ? during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL &&
+                                       during.sa_handler != c.found
+                                 : during.sa_handler == c.during;
+      platform::exit_process(during_ok && after.sa_handler == c.found ? 0 : 1);
+    });
+    EXPECT_EQ(outcome.status, 0) << strsignal(c.signal) << ", found "
+                                 << (c.found == SIG_IGN ? "ignored" : c.found == SIG_DFL ? "default" : "a handler");
+  }
+}
+
+// ---- Host failures become the system's error numbers at the seam ----
+
+class HostErrors : public ::testing::TestWithParam<Fault> {
+ protected:
+  void TearDown() override { host_calls = system_calls; }
+  TempDir dir;
+};
+
+// Every service, each failing on its first host call.
+TEST_P(HostErrors, MapToTheSystemsNumbers) {
+  const Fault fault = GetParam();
+  dir.write("input.txt", "7");
+  const std::string input = (dir.path() / "input.txt").string();
+  const std::string output = (dir.path() / "output.txt").string();
+  platform::Handle in = 0, out = 0;
+  ASSERT_EQ(platform::open_file(input.c_str(), in), 0);
+  ASSERT_EQ(platform::create_file(output.c_str(), out), 0);
+  std::uint8_t buffer[4] = {'1', '2', '3', '4'};
+  std::uint16_t done = 0;
+  bool device = false;
+
+  inject(1, fault);
+  EXPECT_EQ(platform::open_file(input.c_str(), in), error_number(fault, Service::open));
+  inject(1, fault);
+  EXPECT_EQ(platform::create_file(output.c_str(), out), error_number(fault, Service::create));
+  inject(1, fault);
+  EXPECT_EQ(platform::device_info(out, device), error_number(fault, Service::info));
+  inject(1, fault);
+  EXPECT_EQ(platform::read_file(in, buffer, 4, done), error_number(fault, Service::read));
+  inject(1, fault);
+  done = 99;
+  const std::uint16_t written = platform::write_file(out, buffer, 4, done);
+  if (fault == Fault::disk_full) {
+    EXPECT_EQ(written, 0);  // not an error at the seam: the disk took nothing
+    EXPECT_EQ(done, 0);
+  } else {
+    EXPECT_EQ(written, error_number(fault, Service::write));
+  }
+  inject(1, fault);
+  EXPECT_EQ(platform::close_handle(in), error_number(fault, Service::close));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllButBreak, HostErrors, ::testing::ValuesIn(error_faults),
+                         [](const auto& info) { return name_of(info.param); });
+
+// How a write that the host cuts short or refuses ends, by the kind of file:
+// a disk file takes what fits (101), a device that takes fewer bytes without
+// an error has taken them (0), and a refusal by a device or a pipe is a write
+// fault (160).
+TEST(HostErrors, RefusedWritesByKindOfFile) {
+  static int planned_errno = 0;  // 0: the write takes nothing, without an error
+  TempDir dir;
+  const std::string disk_file = (dir.path() / "output.txt").string();
+  const struct {
+    std::string name;
+    int error;
+    std::uint16_t status;
+  } cases[] = {
+      {disk_file, 0, 101},      {disk_file, ENOSPC, 101}, {disk_file, EFBIG, 101},
+      {disk_file, EPIPE, 160},  {"/dev/null", 0, 0},      {"/dev/null", ENOSPC, 160},
+      {"/dev/null", EFBIG, 160}, {"/dev/null", EPIPE, 160},
+  };
+  for (const auto& c : cases) {
+    runtime::TextFile file{};
+    runtime::io_status = 0;
+    runtime::bind_file(file, c.name);
+    runtime::open_write(file);
+    runtime::write_long(file, 5, 0);
+    planned_errno = c.error;
+    host_calls.write = [](int, const void*, size_t) -> ssize_t {
+      errno = planned_errno;
+      return planned_errno == 0 ? 0 : -1;
+    };
+    runtime::close_file(file);
+    host_calls = system_calls;
+    EXPECT_EQ(runtime::io_status, c.status) << c.name << ", errno " << c.error;
+  }
+}
+
+TEST(HostErrors, InterruptedCallsWithoutABreakAreRetried) {
+  static int interruptions = 0;
+  interruptions = 0;
+  host_calls.read = [](int fd, void* buffer, size_t count) -> ssize_t {
+    if (interruptions++ == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    return system_calls.read(fd, buffer, count);
+  };
+  TempDir dir;
+  dir.write("input.txt", "abc");
+  platform::Handle in = 0;
+  ASSERT_EQ(platform::open_file((dir.path() / "input.txt").c_str(), in), 0);
+  std::uint8_t buffer[8];
+  std::uint16_t done = 0;
+  EXPECT_EQ(platform::read_file(in, buffer, 8, done), 0);
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(interruptions, 2);
+  host_calls = system_calls;
+  platform::close_handle(in);
+}
+
+}  // namespace
