@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for tool in valgrind hyperfine python3; do
-  command -v $tool >/dev/null || { echo "needs $tool (scripts/setup.sh base)" >&2; exit 1; }
+  command -v $tool >/dev/null || { echo "needs $tool (scripts/setup.sh benchmarks)" >&2; exit 1; }
 done
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null

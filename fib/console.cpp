@@ -1,10 +1,10 @@
 // The console on every host: a terminal or console window has no display mode
 // to change and the start-up timing loop times a delay nobody calls, so only
 // the break key and the console bindings remain.
-#include "console.h"
+#include "fib/console.h"
 
-#include "frame.h"
-#include "platform.h"
+#include "runtime/frame.h"
+#include "runtime/platform.h"
 
 using namespace runtime;
 

@@ -1,11 +1,11 @@
 // The main sequence: read_input, compute_fibonacci, write_result, halt(0),
 // each file statement followed by its own check point.
-#include "fib.h"
+#include "fib/fib.h"
 
 #include <cstring>
 
-#include "console.h"
-#include "frame.h"
+#include "fib/console.h"
+#include "runtime/frame.h"
 
 using namespace runtime;
 

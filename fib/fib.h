@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fib_digits.h"
+#include "fib/fib_digits.h"
 
 namespace fib {
 

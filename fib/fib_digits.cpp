@@ -5,7 +5,7 @@
 // All arithmetic is modulo 10^capacity: the top limb holds only the digits
 // left over above the full limbs and wraps at its own base, so a carry out of
 // the top is dropped and a borrow wraps, exactly as in fixed-width digits.
-#include "fib_digits.h"
+#include "fib/fib_digits.h"
 
 #include <bit>
 #include <cstring>

@@ -1,3 +1,3 @@
-#include "fib.h"
+#include "fib/fib.h"
 
 int main() { run_fibsmall(); }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "fib_target.h"
-#include "number_model.h"
-#include "program_harness.h"
+#include "fuzz/check.h"
+#include "fuzz/fib_target.h"
+#include "fuzz/number_model.h"
+#include "fuzz/program_harness.h"
 
 using fuzz_check::require;
 

@@ -1,4 +1,4 @@
-#include "number_model.h"
+#include "fuzz/number_model.h"
 
 #include <algorithm>
 

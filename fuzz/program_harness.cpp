@@ -1,4 +1,4 @@
-#include "program_harness.h"
+#include "fuzz/program_harness.h"
 
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "check.h"
+#include "fuzz/check.h"
 
 using fuzz_check::require;
 

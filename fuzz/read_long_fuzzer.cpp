@@ -5,9 +5,9 @@
 #include <cstring>
 #include <span>
 
-#include "check.h"
-#include "number_model.h"
-#include "text_file.h"
+#include "fuzz/check.h"
+#include "fuzz/number_model.h"
+#include "runtime/text_file.h"
 
 using fuzz_check::require;
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "check.h"
-#include "engine.h"
-#include "real_to_text.h"
+#include "fuzz/check.h"
+#include "triarea/engine.h"
+#include "triarea/real_to_text.h"
 
 using fuzz_check::require;
 using namespace reals;

@@ -2,10 +2,10 @@
 // with an empty output.txt.
 #include <string>
 
-#include "check.h"
-#include "number_model.h"
-#include "program_harness.h"
-#include "threen.h"
+#include "fuzz/check.h"
+#include "fuzz/number_model.h"
+#include "fuzz/program_harness.h"
+#include "threen/threen.h"
 
 using fuzz_check::require;
 

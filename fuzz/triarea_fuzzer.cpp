@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "check.h"
-#include "engine.h"
-#include "number_model.h"
-#include "program_harness.h"
-#include "triarea.h"
+#include "fuzz/check.h"
+#include "triarea/engine.h"
+#include "fuzz/number_model.h"
+#include "fuzz/program_harness.h"
+#include "triarea/triarea.h"
 
 using fuzz_check::require;
 

@@ -1,7 +1,7 @@
 // The program frame: start-up, run-time errors, the termination sequence.
-#include "frame.h"
+#include "runtime/frame.h"
 
-#include "platform.h"
+#include "runtime/platform.h"
 
 namespace runtime {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "location.h"
-#include "text_file.h"
+#include "runtime/location.h"
+#include "runtime/text_file.h"
 
 namespace runtime {
 

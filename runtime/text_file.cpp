@@ -1,7 +1,7 @@
 // Text files: binding, opening, 128-byte buffering, whole numbers and line ends.
-#include "text_file.h"
+#include "runtime/text_file.h"
 
-#include "platform.h"
+#include "runtime/platform.h"
 
 namespace runtime {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform.h"
+#include "runtime/platform.h"
 
 namespace runtime {
 

@@ -1,69 +1,84 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, where it is missing (Debian).
-#   scripts/setup.sh [base] [windows] [cross] [armhf] [i686] [s390x] [package]   (default: base)
-# base:    the Linux build, tests and benchmarks.
-# windows: the MinGW-w64 cross compiler, Wine to run the Windows programs and
-#          tests, and GoogleTest's source, which the cross build compiles.
-# cross:   the 64-bit ARM cross compiler and qemu-user to run what it builds,
-#          GoogleTest's source, the arm64 GMP that the triarea oracle tests
-#          link and the arm64 libraries they run on (Debian multiarch), and
-#          clang's run-time libraries, which bring libFuzzer.
-# armhf, i686, s390x: the same for 32-bit ARM, 32-bit x86 and 64-bit IBM Z.
-#          Debian's security archive has no s390x packages, so an s390x libc
-#          cannot sit beside the host's updated one: s390x's libraries go into
-#          a sysroot of their own, /opt/sysroots/s390x-linux-gnu.
-# package: the checkers of the packages and their manual pages, and mmdebstrap
-#          for the bare root a package is installed into; building the
-#          packages takes windows and cross as well.
+# Installs the Debian packages that the named groups need, where they are
+# missing (nothing else: no recommended packages).
+#   scripts/setup.sh GROUP...
+# Not root: through sudo; without sudo, says what to run as root and fails.
 set -euo pipefail
 
-base=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-      valgrind hyperfine bc python3)
-windows=(g++-mingw-w64-x86-64 wine64 wine googletest)
-cross=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libclang-rt-14-dev
-       libgmp-dev:arm64 libstdc++6:arm64)
-armhf=(g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf)
-i686=(g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386)
-s390x=(g++-s390x-linux-gnu qemu-user googletest mmdebstrap)
-package=(lintian groff mandoc mmdebstrap)
-s390x_sysroot=/opt/sysroots/s390x-linux-gnu
+# One list per purpose; a command names the groups it needs.
+declare -A groups=(
+  # The four programs, built statically with gcc.
+  [programs]="cmake ninja-build g++"
+  # Their tests: GoogleTest (whose CMake package also names GoogleMock) and
+  # GMP for the exact-arithmetic oracles.
+  [tests]="cmake ninja-build g++ libgtest-dev libgmock-dev libgmp-dev"
+  # The same build and tests with clang.
+  [clang]="clang"
+  # bench/: Google Benchmark, wall time (hyperfine), instruction counts
+  # (callgrind), and the tools that tabulate them.
+  [benchmarks]="cmake ninja-build g++ libbenchmark-dev hyperfine valgrind bc python3"
+  # fuzz/: clang and its run-time libraries, which bring libFuzzer.
+  [fuzzing]="cmake ninja-build clang libclang-rt-14-dev"
+  # The 64-bit ARM cross build: compiler, qemu-user to run what it builds,
+  # GoogleTest's source to compile, and the arm64 GMP the oracle tests link
+  # and the arm64 libraries they run on (Debian multiarch).
+  [cross]="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libgmp-dev:arm64 libstdc++6:arm64"
+  # The same for 32-bit ARM and 32-bit x86.
+  [armhf]="g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf"
+  [i686]="g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386"
+  # The same for 64-bit IBM Z, but its libraries come from a sysroot that
+  # scripts/s390x-sysroot.sh makes with mmdebstrap.
+  [s390x]="g++-s390x-linux-gnu qemu-user googletest mmdebstrap"
+  # The Windows programs: the MinGW-w64 cross compiler, Wine to run them and
+  # their tests, and GoogleTest's source, which the cross build compiles.
+  [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
+  # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
+  # commit into it.
+  [bare-root]="mmdebstrap git"
+  # The packages' checks: lintian, the manual pages through groff and mandoc,
+  # and the bare root the Debian package is installed into.
+  [package]="lintian groff mandoc mmdebstrap"
+)
+# Foreign architectures whose packages a group names (Debian multiarch).
+declare -A architectures=([cross]=arm64 [armhf]=armhf [i686]=i386)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
+usage="usage: scripts/setup.sh GROUP... (groups: $(printf '%s\n' "${!groups[@]}" | sort | paste -sd ' '))"
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
 
-# Debian multiarch: another CPU's libraries installed beside the host's.
-foreign() {
-  dpkg --print-foreign-architectures | grep -qx "$1" || $sudo dpkg --add-architecture "$1"
-}
-
-wanted=()
-sysroot=""
-for group in "${@:-base}"; do
-  case $group in
-    base) wanted+=("${base[@]}") ;;
-    windows) wanted+=("${windows[@]}") ;;
-    package) wanted+=("${package[@]}") ;;
-    cross) wanted+=("${cross[@]}"); foreign arm64 ;;
-    armhf) wanted+=("${armhf[@]}"); foreign armhf ;;
-    i686) wanted+=("${i686[@]}"); foreign i386 ;;
-    s390x) wanted+=("${s390x[@]}"); sysroot=$s390x_sysroot ;;
-    *) echo "unknown group: $group" >&2; exit 2 ;;
-  esac
+wanted=() foreign=()
+for group in "$@"; do
+  [ -n "${groups[$group]:-}" ] || { echo "unknown group: $group; $usage" >&2; exit 2; }
+  read -ra packages <<<"${groups[$group]}"
+  wanted+=("${packages[@]}")
+  for arch in ${architectures[$group]:-}; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || [[ " ${foreign[*]} " == *" $arch "* ]] ||
+      foreign+=("$arch")
+  done
 done
 
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
-if [ -n "$sysroot" ] && [ ! -e "$sysroot/usr/include/s390x-linux-gnu/gmp.h" ]; then
-  . /etc/os-release
-  $sudo rm -rf "$sysroot"
-  $sudo mkdir -p "$(dirname "$sysroot")"
-  $sudo mmdebstrap --quiet --variant=extract --arch=s390x --include=libgmp-dev,libstdc++6 \
-    "$VERSION_CODENAME" "$sysroot"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    add_architectures=""
+    for arch in "${foreign[@]}"; do
+      add_architectures+="dpkg --add-architecture $arch && "
+    done
+    echo "scripts/setup.sh: needs root; as root, run: ${add_architectures}apt-get update &&" \
+      "apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
 fi
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+for arch in "${foreign[@]}"; do
+  "${sudo[@]}" dpkg --add-architecture "$arch"
+done
+"${apt_get[@]}" update -qq
+"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"

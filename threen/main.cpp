@@ -1,3 +1,3 @@
-#include "threen.h"
+#include "threen/threen.h"
 
 int main() { run_threen(); }

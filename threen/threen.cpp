@@ -1,10 +1,10 @@
 // threen: reads a whole number n from input.txt and writes (n - 2) * 3, that is
 // 3n - 6, computed in 16-bit two's complement arithmetic, to output.txt.
-#include "threen.h"
+#include "threen/threen.h"
 
 #include <cstdint>
 
-#include "frame.h"
+#include "runtime/frame.h"
 
 using namespace runtime;
 

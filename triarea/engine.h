@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "real80.h"
+#include "triarea/real80.h"
 
 namespace reals {
 

@@ -1,3 +1,3 @@
-#include "triarea.h"
+#include "triarea/triarea.h"
 
 int main() { run_triarea(); }

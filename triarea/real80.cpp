@@ -1,11 +1,11 @@
 // The real arithmetic's dispatcher: init_reals chooses an engine, and every
 // operation passes its flags through the control settings, so that an
 // unmasked exception ends the program at the operation that raised it.
-#include "real80.h"
+#include "triarea/real80.h"
 
-#include "engine.h"
-#include "frame.h"
-#include "platform.h"
+#include "triarea/engine.h"
+#include "runtime/frame.h"
+#include "runtime/platform.h"
 
 namespace reals {
 namespace {

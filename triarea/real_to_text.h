@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "real80.h"
-#include "text_file.h"
+#include "triarea/real80.h"
+#include "runtime/text_file.h"
 
 namespace reals {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine.h"
-#include "soft_real80.h"
+#include "triarea/engine.h"
+#include "triarea/soft_real80.h"
 #include "wide.h"
 
 namespace reals::soft {

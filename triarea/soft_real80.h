@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "real80.h"
+#include "triarea/real80.h"
 
 namespace reals::soft {
 

@@ -1,7 +1,7 @@
 // Software engine: unpacking operands, NaN rules and the rounding step.
 #include <bit>
 
-#include "soft_real80.h"
+#include "triarea/soft_real80.h"
 
 namespace reals::soft {
 

@@ -2,13 +2,13 @@
 // area of their triangle to output.txt with three decimals. Differences and
 // squares wrap at 32 bits; everything from the square roots on is Real80
 // arithmetic, each step rounded once.
-#include "triarea.h"
+#include "triarea/triarea.h"
 
 #include <cstdint>
 
-#include "frame.h"
-#include "real80.h"
-#include "real_to_text.h"
+#include "runtime/frame.h"
+#include "triarea/real80.h"
+#include "triarea/real_to_text.h"
 
 using namespace reals;
 using namespace runtime;

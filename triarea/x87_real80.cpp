@@ -4,7 +4,7 @@
 // way and the dispatcher alone decides what is fatal.
 #include <cstdint>
 
-#include "engine.h"
+#include "triarea/engine.h"
 
 namespace reals {
 

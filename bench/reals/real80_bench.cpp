@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "engine.h"
+#include "triarea/engine.h"
 
 namespace {
 

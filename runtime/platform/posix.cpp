@@ -23,8 +23,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform.h"
-#include "platform/posix_host.h"
+#include "runtime/platform.h"
+#include "runtime/platform/posix_host.h"
 
 extern char** environ;
 

@@ -14,8 +14,8 @@
 #include <atomic>
 #include <iterator>
 
-#include "platform.h"
-#include "platform/win32_host.h"
+#include "runtime/platform.h"
+#include "runtime/platform/win32_host.h"
 
 namespace platform {
 
@@ -61,7 +61,7 @@ std::uint16_t error_number(DWORD error) {
   return general_failure;
 }
 
-bool disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+bool is_disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
 // Whether a file is a disk file rather than a device or pipe; one that the
 // host cannot describe counts as a disk file.
@@ -227,7 +227,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     if (!ok) {
       // A full disk takes what it can: a short write. A full device has failed.
       const DWORD error = GetLastError();
-      if (!disk_full(error)) return error_number(error);
+      if (!is_disk_full(error)) return error_number(error);
       return is_disk_file(host_handle(handle)) ? 0 : write_fault;
     }
     if (put == 0) return 0;

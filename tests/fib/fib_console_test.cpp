@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
-#include "console.h"
-#include "fib.h"
-#include "frame.h"
-#include "process.h"
+#include "fib/console.h"
+#include "fib/fib.h"
+#include "runtime/frame.h"
+#include "tests/support/process.h"
 
 using namespace testing_support;
 

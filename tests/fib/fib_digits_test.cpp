@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "fib_digits.h"
-#include "oracle_table.h"
-#include "pass_oracle.h"
+#include "fib/fib_digits.h"
+#include "tests/fib/oracle_table.h"
+#include "tests/fib/pass_oracle.h"
 
 using namespace fib_testing;
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "faults.h"
-#include "fib.h"
-#include "frame.h"
-#include "oracle_table.h"
-#include "pass_oracle.h"
-#include "process.h"
+#include "tests/support/faults.h"
+#include "fib/fib.h"
+#include "runtime/frame.h"
+#include "tests/fib/oracle_table.h"
+#include "tests/fib/pass_oracle.h"
+#include "tests/support/process.h"
 
 using namespace testing_support;
 using namespace fib_testing;

@@ -1,10 +1,10 @@
-#include "oracle_table.h"
+#include "tests/fib/oracle_table.h"
 
 #include <algorithm>
 #include <random>
 
-#include "fib_digits.h"
-#include "pass_oracle.h"
+#include "fib/fib_digits.h"
+#include "tests/fib/pass_oracle.h"
 
 namespace fib_testing {
 

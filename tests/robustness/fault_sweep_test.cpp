@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <regex>
 
-#include "faults.h"
-#include "fib.h"
-#include "process.h"
-#include "threen.h"
-#include "triarea.h"
+#include "tests/support/faults.h"
+#include "fib/fib.h"
+#include "tests/support/process.h"
+#include "threen/threen.h"
+#include "triarea/triarea.h"
 
 using namespace testing_support;
 

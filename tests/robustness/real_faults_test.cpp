@@ -18,7 +18,7 @@
 #include <regex>
 #include <thread>
 
-#include "process.h"
+#include "tests/support/process.h"
 
 using namespace testing_support;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
-#include "text_file.h"
+#include "tests/support/fake_host.h"
+#include "runtime/text_file.h"
 
 using namespace runtime;
 using fake_host::Service;

@@ -1,4 +1,4 @@
-#include "check_points.h"
+#include "tests/support/check_points.h"
 
 #include <cstdio>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "location.h"
+#include "runtime/location.h"
 
 namespace testing_support {
 

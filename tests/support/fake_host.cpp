@@ -1,11 +1,11 @@
 // The platform seam in memory: see fake_host.h.
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 
-#include "platform.h"
+#include "runtime/platform.h"
 
 namespace fake_host {
 

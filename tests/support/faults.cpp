@@ -1,4 +1,4 @@
-#include "faults.h"
+#include "tests/support/faults.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/posix_host.h"
+#include "runtime/platform/posix_host.h"
 
 using platform::posix::host_calls;
 using platform::posix::system_calls;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "check_points.h"
-#include "temp_dir.h"
+#include "tests/support/check_points.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 

@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include "faults.h"
-#include "process.h"
-#include "threen.h"
+#include "tests/support/faults.h"
+#include "tests/support/process.h"
+#include "threen/threen.h"
 
 using namespace testing_support;
 

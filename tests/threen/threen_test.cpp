@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "faults.h"
-#include "process.h"
+#include "tests/support/faults.h"
+#include "tests/support/process.h"
 
 using namespace testing_support;
 

@@ -1,9 +1,9 @@
-#include "fixed_cases.h"
+#include "tests/triarea/fixed_cases.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "oracle_real.h"
+#include "tests/triarea/oracle_real.h"
 
 namespace fixed_cases {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "real80.h"
+#include "triarea/real80.h"
 
 namespace fixed_engines {
 

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "fixed_engines.h"
-#include "oracle_text.h"
-#include "real_to_text.h"
+#include "tests/triarea/fixed_engines.h"
+#include "tests/triarea/oracle_text.h"
+#include "triarea/real_to_text.h"
 
 namespace {
 

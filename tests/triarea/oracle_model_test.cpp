@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fixed_cases.h"
-#include "oracle_text.h"
+#include "tests/triarea/fixed_cases.h"
+#include "tests/triarea/oracle_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "oracle_real.h"
+#include "tests/triarea/oracle_real.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "real80.h"
+#include "triarea/real80.h"
 
 namespace oracle {
 

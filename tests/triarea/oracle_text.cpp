@@ -1,4 +1,4 @@
-#include "oracle_text.h"
+#include "tests/triarea/oracle_text.h"
 
 #include <algorithm>
 #include <array>

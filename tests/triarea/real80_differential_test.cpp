@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "engine.h"
-#include "real80_hex.h"
-#include "x87_host.h"
+#include "triarea/engine.h"
+#include "tests/triarea/real80_hex.h"
+#include "tests/triarea/x87_host.h"
 
 namespace {
 

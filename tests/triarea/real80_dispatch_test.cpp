@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "engine.h"
-#include "frame.h"
-#include "process.h"
-#include "real80.h"
-#include "real80_hex.h"
-#include "x87_host.h"
+#include "triarea/engine.h"
+#include "runtime/frame.h"
+#include "tests/support/process.h"
+#include "triarea/real80.h"
+#include "tests/triarea/real80_hex.h"
+#include "tests/triarea/x87_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "real80.h"
+#include "triarea/real80.h"
 
 namespace real80_hex {
 

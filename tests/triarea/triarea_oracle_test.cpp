@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fixed_engines.h"
-#include "oracle_scale.h"
-#include "oracle_text.h"
-#include "process.h"
+#include "tests/triarea/fixed_engines.h"
+#include "tests/triarea/oracle_scale.h"
+#include "tests/triarea/oracle_text.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <regex>
 
-#include "fixed_engines.h"
-#include "process.h"
+#include "tests/triarea/fixed_engines.h"
+#include "tests/support/process.h"
 
 namespace {
 

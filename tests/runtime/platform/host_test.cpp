@@ -3,9 +3,9 @@
 // nothing behind them.
 #include <gtest/gtest.h>
 
-#include "platform.h"
-#include "temp_dir.h"
-#include "text_file.h"
+#include "runtime/platform.h"
+#include "tests/support/temp_dir.h"
+#include "runtime/text_file.h"
 
 using namespace runtime;
 using testing_support::TempDir;

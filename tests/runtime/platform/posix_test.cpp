@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "faults.h"
-#include "frame.h"
-#include "platform.h"
-#include "platform/posix_host.h"
-#include "process.h"
+#include "tests/support/faults.h"
+#include "runtime/frame.h"
+#include "runtime/platform.h"
+#include "runtime/platform/posix_host.h"
+#include "tests/support/process.h"
 
 using namespace runtime;
 using platform::posix::host_calls;

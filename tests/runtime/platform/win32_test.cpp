@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "platform.h"
-#include "platform/win32_host.h"
-#include "temp_dir.h"
-#include "text_file.h"
+#include "runtime/frame.h"
+#include "runtime/platform.h"
+#include "runtime/platform/win32_host.h"
+#include "tests/support/temp_dir.h"
+#include "runtime/text_file.h"
 
 using namespace runtime;
 using platform::win32::host_calls;
