@@ -23,6 +23,12 @@ declare -A groups=(
   # GoogleTest's source to compile, and the arm64 GMP the oracle tests link
   # and the arm64 libraries they run on (Debian multiarch).
   [cross]="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libgmp-dev:arm64 libstdc++6:arm64"
+  # The same for 32-bit ARM and 32-bit x86.
+  [armhf]="g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf"
+  [i686]="g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386"
+  # The same for 64-bit IBM Z, but its libraries come from a sysroot that
+  # scripts/s390x-sysroot.sh makes with mmdebstrap.
+  [s390x]="g++-s390x-linux-gnu qemu-user googletest mmdebstrap"
   # The Windows programs: the MinGW-w64 cross compiler, Wine to run them and
   # their tests, and GoogleTest's source, which the cross build compiles.
   [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
@@ -34,7 +40,7 @@ declare -A groups=(
   [package]="lintian groff mandoc mmdebstrap"
 )
 # Foreign architectures whose packages a group names (Debian multiarch).
-declare -A architectures=([cross]=arm64)
+declare -A architectures=([cross]=arm64 [armhf]=armhf [i686]=i386)
 
 usage="usage: scripts/setup.sh GROUP... (groups: $(printf '%s\n' "${!groups[@]}" | sort | paste -sd ' '))"
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }

@@ -2,6 +2,8 @@
 // by hand, the fixed-point cases and the reference triangles.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/triarea/fixed_cases.h"
 #include "tests/triarea/oracle_text.h"
 
@@ -30,7 +32,7 @@ TEST(OracleModel, RoundsToIntegersWithTiesToEven) {
   } cases[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2}, {11, 4, 3}, {1, 3, 0}, {0, 1, 0}};
   for (const auto& c : cases) {
     const oracle::Value r = oracle::round_integral(oracle::div(from_long(c.numerator), from_long(c.denominator)));
-    EXPECT_EQ(oracle::integer_of(r), c.expected) << c.numerator << "/" << c.denominator;
+    EXPECT_EQ(oracle::integer_of(r).get_str(), std::to_string(c.expected)) << c.numerator << "/" << c.denominator;
   }
 }
 

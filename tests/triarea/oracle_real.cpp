@@ -44,9 +44,21 @@ Value round_to_64(bool negative, const mpz_class& magnitude, long exponent, bool
   return Value{negative, kept, exponent + shift};
 }
 
+mpz_class from_uint64(std::uint64_t v) {
+  mpz_class m;
+  mpz_import(m.get_mpz_t(), 1, 1, sizeof v, 0, 0, &v);
+  return m;
+}
+
+std::uint64_t to_uint64(const mpz_class& m) {
+  std::uint64_t v = 0;
+  mpz_export(&v, nullptr, 1, sizeof v, 0, 0, m.get_mpz_t());
+  return v;
+}
+
 Value from_long(std::int64_t v) {
-  const auto bits = static_cast<unsigned long>(v);
-  return round_to_64(v < 0, mpz_class(v < 0 ? 0 - bits : bits), 0);
+  const auto bits = static_cast<std::uint64_t>(v);
+  return round_to_64(v < 0, from_uint64(v < 0 ? 0 - bits : bits), 0);
 }
 
 Value from_exact(const mpz_class& integer) { return round_to_64(integer < 0, abs(integer), 0); }
@@ -55,7 +67,7 @@ Value from_bits(reals::Real80 x) {
   const bool negative = (x.sign_exponent() & 0x8000) != 0;
   const long field = x.sign_exponent() & 0x7FFF;
   if (field == 0x7FFF) std::abort();
-  const mpz_class m(static_cast<unsigned long>(x.significand()));
+  const mpz_class m = from_uint64(x.significand());
   if (m == 0) return zero(negative);
   // A denormal has the exponent of field 1.
   return round_to_64(negative, m, (field == 0 ? 1 : field) - bias - 63);
@@ -66,7 +78,7 @@ reals::Real80 to_bits(const Value& v) {
   const long field = v.exponent + 63 + bias;
   if (field < 1 || field > 0x7FFE) std::abort();
   const auto sign = static_cast<std::uint16_t>(v.negative ? 0x8000 : 0);
-  return reals::Real80::make(static_cast<std::uint16_t>(sign | field), v.significand.get_ui());
+  return reals::Real80::make(static_cast<std::uint16_t>(sign | field), to_uint64(v.significand));
 }
 
 Value add(const Value& a, const Value& b) {

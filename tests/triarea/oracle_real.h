@@ -27,6 +27,11 @@ struct Value {
 // magnitude's last bit when `inexact_below` is set, to 64 bits.
 Value round_to_64(bool negative, const mpz_class& magnitude, long exponent, bool inexact_below = false);
 
+// 64-bit integers as big integers and back; GMP's own conversions take a long,
+// which has 32 bits on 32-bit hosts.
+mpz_class from_uint64(std::uint64_t v);
+std::uint64_t to_uint64(const mpz_class& m);  // m in [0, 2^64)
+
 Value from_long(std::int64_t v);
 Value from_exact(const mpz_class& integer);  // the nearest value to an integer
 // A finite non-zero or zero pattern; denormals are taken at their exact value.

@@ -2,7 +2,7 @@
 // to hit the hard cases: equal and near exponents, cancellation, results near
 // overflow and underflow, denormal and unsupported operands, rounding ties,
 // zeros, infinities, NaNs, exact squares and near-squares. Bits and flags
-// (the denormal-operand flag too) must agree.
+// (the denormal-operand flag too, except on qemu's x87: x87_host.h) must agree.
 //
 // REAL80_PAIRS sets the number of operand sets per operation (the default is
 // smaller with SMALL_TEST_SAMPLES); REAL80_SEED changes the seed.
@@ -15,6 +15,7 @@
 
 #include "triarea/engine.h"
 #include "tests/triarea/real80_hex.h"
+#include "tests/triarea/x87_host.h"
 
 namespace {
 
@@ -201,7 +202,12 @@ std::string show(reals::Comparison c) {
 template <typename Operands, typename Call>
 std::string differ(const Operands& operands, const reals::Engine& soft, const reals::Engine& x87,
                    Call call) {
-  const std::string s = show(call(soft)), h = show(call(x87));
+  auto soft_outcome = call(soft);
+  const auto x87_outcome = call(x87);
+  if (!x87_raises_denormal && (x87_outcome.flags & reals::fp_denormal) == 0) {
+    soft_outcome.flags &= ~reals::fp_denormal;
+  }
+  const std::string s = show(soft_outcome), h = show(x87_outcome);
   if (s == h) return {};
   return operands + "\n  software " + s + "\n  x87      " + h;
 }

@@ -14,6 +14,7 @@
 #include "tests/support/process.h"
 #include "triarea/real80.h"
 #include "tests/triarea/real80_hex.h"
+#include "tests/triarea/x87_host.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ class EngineTest : public testing::TestWithParam<const char*> {
 TEST_P(EngineTest, DenormalOperandNeverEndsTheProgram) {
   reals::fp_control = 0x1330;  // the denormal exception unmasked too
   EXPECT_EQ(reals::add_real(denormal, denormal), Real80::make(0x0000, 2));
-  EXPECT_EQ(reals::fp_status, reals::fp_denormal);
+  const bool flagged = *GetParam() != 'Y' || x87_raises_denormal;
+  EXPECT_EQ(reals::fp_status, flagged ? reals::fp_denormal : 0);
 }
 
 TEST_P(EngineTest, SquareRootOfZerosAndInfinity) {
