@@ -113,16 +113,15 @@ struct Combinations {
     const auto a = static_cast<std::int64_t>(s1), b = static_cast<std::int64_t>(s0);
     carry_next = split(4 * a - b + carry_next, base, next);
     carry_prev = split(a + b + carry_prev, base, prev);
-    carry_even = split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) +
-                           carry_even,
-                       base, even);
+    carry_even =
+        split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) + carry_even, base, even);
   }
 };
 
 // From s1 = F(k)^2 and s0 = F(k-1)^2, the pair for 2k+1 when `bit` is set,
 // else the pair for 2k, into (high, low).
-void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Number& high,
-                 Number& low, const Modulus& mod) {
+void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Number& high, Number& low,
+                 const Modulus& mod) {
   Combinations sums{k_odd ? -2 : 2, 0, 0};
   const unsigned length = s1.length > s0.length ? s1.length : s0.length;
   unsigned i = 0;

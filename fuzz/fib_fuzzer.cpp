@@ -21,7 +21,7 @@ constexpr int tail_digits = 100;
 constexpr std::uint64_t limb_base = 1000000000000000000u;  // 18 digits a limb
 
 struct Entry {
-  std::uint16_t length;           // decimal digits of F(m)
+  std::uint16_t length;                // decimal digits of F(m)
   std::array<char, tail_digits> tail;  // F(m) mod 10^100, zero-padded
 };
 
@@ -95,8 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(r.status == 0 && r.output.has_value(), "a good number ends with status 0");
   const auto m = static_cast<std::int16_t>(n.value);
-  if (n.value == 1 || n.value == 2) require(*r.output == "1", "F(1) = F(2) = 1");
-  else if (m < 3) require(r.output->empty(), "no pass: output.txt stays empty");
-  else require_result(*r.output, m);
+  if (n.value == 1 || n.value == 2)
+    require(*r.output == "1", "F(1) = F(2) = 1");
+  else if (m < 3)
+    require(r.output->empty(), "no pass: output.txt stays empty");
+  else
+    require_result(*r.output, m);
   return 0;
 }

@@ -16,10 +16,14 @@ bool digits_value(std::span<const std::uint8_t> digits, unsigned base, unsigned 
   value = 0;
   for (const std::uint8_t c : digits) {
     unsigned d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     value = value * base + d;
   }
   return true;
@@ -48,9 +52,8 @@ bool parse_number(std::span<const std::uint8_t> token, std::int32_t& value) {
 Read read_number(std::span<const std::uint8_t> input, std::size_t offset) {
   const auto is_separator = [](std::uint8_t c) { return c <= 0x20; };
   const auto rest = input.subspan(offset);
-  const auto first = std::find_if(rest.begin(), rest.end(), [&](std::uint8_t c) {
-    return c == end_of_input || !is_separator(c);
-  });
+  const auto first = std::find_if(rest.begin(), rest.end(),
+                                  [&](std::uint8_t c) { return c == end_of_input || !is_separator(c); });
   const std::size_t start = offset + static_cast<std::size_t>(first - rest.begin());
   if (first == rest.end() || *first == end_of_input) return {0, true, start};
   const auto tail = input.subspan(start, std::min(token_limit, input.size() - start));

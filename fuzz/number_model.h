@@ -11,8 +11,8 @@ namespace fuzz_model {
 
 struct Read {
   std::int32_t value;
-  bool valid;           // false: the token is malformed or out of range (106)
-  std::size_t next;     // offset of the first byte the read left unread
+  bool valid;        // false: the token is malformed or out of range (106)
+  std::size_t next;  // offset of the first byte the read left unread
 };
 
 // One read_long starting at `offset`, no error pending.

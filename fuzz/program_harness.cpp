@@ -30,7 +30,7 @@ namespace {
 constexpr unsigned child_time_limit = 20;
 
 std::string scratch;  // the runs' directory, under $TMPDIR
-int console = -1;  // the child's standard output
+int console = -1;     // the child's standard output
 
 // The pages holding the counters. A child maps them onto a shared file, so
 // that its counts outlive it; the parent adds them to its own.
@@ -42,7 +42,9 @@ struct Coverage {
 } coverage;
 
 std::size_t counter_offset() { return static_cast<std::size_t>(__start___sancov_cntrs - coverage.pages); }
-std::size_t counter_count() { return static_cast<std::size_t>(__stop___sancov_cntrs - __start___sancov_cntrs); }
+std::size_t counter_count() {
+  return static_cast<std::size_t>(__stop___sancov_cntrs - __start___sancov_cntrs);
+}
 
 void open_coverage() {
   if (__start___sancov_cntrs == nullptr) return;
@@ -93,7 +95,8 @@ std::optional<std::string> read_file(int fd) {
   std::string bytes;
   char chunk[4096];
   ssize_t n;
-  for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n) bytes.append(chunk, static_cast<std::size_t>(n));
+  for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n)
+    bytes.append(chunk, static_cast<std::size_t>(n));
   return bytes;
 }
 
@@ -152,11 +155,9 @@ void require_clean_end(const Run& r) {
   }
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", r.status);
-  const auto hex = [&](std::size_t at) {
-    return r.out.find_first_not_of("0123456789ABCDEF", at) == at + 4;
-  };
-  require(r.out.size() == 33 && r.out.compare(0, 21, prefix) == 0 && hex(21) && r.out[25] == ':' &&
-              hex(26) && r.out.compare(30, 3, ".\r\n") == 0,
+  const auto hex = [&](std::size_t at) { return r.out.find_first_not_of("0123456789ABCDEF", at) == at + 4; };
+  require(r.out.size() == 33 && r.out.compare(0, 21, prefix) == 0 && hex(21) && r.out[25] == ':' && hex(26) &&
+              r.out.compare(30, 3, ".\r\n") == 0,
           "a failed run writes one report line with its status");
 }
 

@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < sizeof(Real80)) return 0;
   Real80 x;
   std::memcpy(x.bytes, data, sizeof x.bytes);
-  const std::uint16_t control = size >= 12 ? static_cast<std::uint16_t>(data[10] | data[11] << 8)
-                                           : conversion_control;
+  const std::uint16_t control =
+      size >= 12 ? static_cast<std::uint16_t>(data[10] | data[11] << 8) : conversion_control;
   const std::uint8_t status = size >= 13 ? data[12] : 0;
   Text soft[n_count], hard[n_count];
   choose_engine(false);
@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   choose_engine(true);
   convert_all(x, control, status, hard);
   for (int i = 0; i < n_count; ++i) {
-    require(soft[i].length == hard[i].length &&
-                std::memcmp(soft[i].bytes, hard[i].bytes, soft[i].length) == 0,
-            "both engines give the same text");
+    require(
+        soft[i].length == hard[i].length && std::memcmp(soft[i].bytes, hard[i].bytes, soft[i].length) == 0,
+        "both engines give the same text");
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fuzz/check.h"
-#include "triarea/engine.h"
 #include "fuzz/number_model.h"
 #include "fuzz/program_harness.h"
+#include "triarea/engine.h"
 #include "triarea/triarea.h"
 
 using fuzz_check::require;
@@ -46,8 +46,7 @@ std::int32_t squared_length(std::int32_t xa, std::int32_t ya, std::int32_t xb, s
 long double printed_area(const std::string& output) {
   const std::size_t point = output.find('.');
   if (point == 0 || point == std::string::npos || output.size() != point + 6 ||
-      output.compare(point + 4, 2, "\r\n") != 0 ||
-      output.find_first_not_of("0123456789") != point ||
+      output.compare(point + 4, 2, "\r\n") != 0 || output.find_first_not_of("0123456789") != point ||
       output.find_first_not_of("0123456789", point + 1) != point + 4) {
     return -1;
   }

@@ -55,11 +55,9 @@ inline constexpr std::uint16_t name_capacity = 80;
 std::uint16_t open_file(const char* name, Handle& handle);    // read only
 std::uint16_t create_file(const char* name, Handle& handle);  // create or truncate
 std::uint16_t device_info(Handle handle, bool& character_device);
-std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count,
-                        std::uint16_t& done);
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done);
 // A full disk is not an error here: `done` then tells how much was taken.
-std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count,
-                         std::uint16_t& done);
+std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done);
 std::uint16_t close_handle(Handle handle);
 
 // Console services.

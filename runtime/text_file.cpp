@@ -23,8 +23,8 @@ std::uint16_t open_handle(TextFile& f) {
   const bool writing = f.mode == mode_output;
   f.handle = writing ? platform::standard_output : platform::standard_input;
   if (f.name[0] != '\0') {
-    const std::uint16_t result = writing ? platform::create_file(f.name, f.handle)
-                                         : platform::open_file(f.name, f.handle);
+    const std::uint16_t result =
+        writing ? platform::create_file(f.name, f.handle) : platform::open_file(f.name, f.handle);
     if (result != 0) return result;
   }
   if (writing) {
@@ -237,8 +237,8 @@ namespace {
 // returns where it starts.
 std::uint8_t* format_backwards(std::int32_t value, std::uint8_t* end) {
   // The magnitude as unsigned, so that -2147483648 needs no special case.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   std::uint8_t* start = end;
   do {
     *--start = static_cast<std::uint8_t>('0' + magnitude % 10);
@@ -252,8 +252,8 @@ constexpr std::uint16_t long_text_size = 11;  // "-2147483648"
 
 // The number of bytes format_backwards writes for value.
 std::uint16_t decimal_length(std::int32_t value) {
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   std::uint16_t length = value < 0 ? 2 : 1;
   for (; magnitude >= 10; magnitude /= 10) ++length;
   return length;

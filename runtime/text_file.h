@@ -54,8 +54,7 @@ void drain_buffer(TextFile& f);
 // A one-digit number with no padding and nothing pending is one byte put into
 // the buffer: fibbig writes its result one digit per statement.
 inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
-  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 &&
-      f.mode == mode_output) {
+  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 && f.mode == mode_output) {
     f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
     if (f.position == f.buffer_size) drain_buffer(f);
   } else {

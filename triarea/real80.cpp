@@ -3,9 +3,9 @@
 // unmasked exception ends the program at the operation that raised it.
 #include "triarea/real80.h"
 
-#include "triarea/engine.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
+#include "triarea/engine.h"
 
 namespace reals {
 namespace {
@@ -28,9 +28,12 @@ const Engine* engine = &software_engine;
   const std::uint8_t pending = fp_status & ~fp_control & fatal_exceptions;
   std::uint16_t code = platform::invalid_real_operation;  // invalid, or precision alone
   if ((pending & fp_invalid) == 0) {
-    if ((pending & fp_zero_divide) != 0) code = platform::division_by_zero;
-    else if ((pending & fp_overflow) != 0) code = platform::real_overflow;
-    else if ((pending & fp_underflow) != 0) code = platform::real_underflow;
+    if ((pending & fp_zero_divide) != 0)
+      code = platform::division_by_zero;
+    else if ((pending & fp_overflow) != 0)
+      code = platform::real_overflow;
+    else if ((pending & fp_underflow) != 0)
+      code = platform::real_underflow;
   }
   fp_status = 0;
   fp_control = default_fp_control;
@@ -39,7 +42,8 @@ const Engine* engine = &software_engine;
 
 void raise(std::uint8_t flags, runtime::Location where) {
   fp_status |= flags;
-  if ((flags & ~fp_control & fatal_exceptions) != 0) [[unlikely]] on_fp_exception(where);
+  if ((flags & ~fp_control & fatal_exceptions) != 0) [[unlikely]]
+    on_fp_exception(where);
 }
 
 Real80 finish(Result r, runtime::Location where) {
@@ -69,9 +73,7 @@ void init_reals() {
 const Engine& chosen_engine() { return *engine; }
 
 Real80 real_from_long(std::int32_t value) { return finish(engine->from_long(value), here.at()); }
-Real80 real_from_single(std::uint32_t bits) {
-  return finish(engine->from_single(bits), here.at());
-}
+Real80 real_from_single(std::uint32_t bits) { return finish(engine->from_single(bits), here.at()); }
 Real80 add_real(Real80 a, Real80 b) { return finish(engine->add(a, b), here.at()); }
 Real80 sub_real(Real80 a, Real80 b) { return finish(engine->sub(a, b), here.at()); }
 Real80 mul_real(Real80 a, Real80 b) { return finish(engine->mul(a, b), here.at()); }

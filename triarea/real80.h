@@ -56,8 +56,8 @@ extern std::uint8_t fp_status;    // sticky exception flags
 // Chooses the engine (x87 unit or software) and loads default_fp_control.
 void init_reals();
 
-Real80 real_from_long(std::int32_t value);       // exact
-Real80 real_from_single(std::uint32_t bits);     // IEEE single bit pattern; exact
+Real80 real_from_long(std::int32_t value);    // exact
+Real80 real_from_single(std::uint32_t bits);  // IEEE single bit pattern; exact
 Real80 add_real(Real80 a, Real80 b);
 Real80 sub_real(Real80 a, Real80 b);
 Real80 mul_real(Real80 a, Real80 b);

@@ -11,15 +11,13 @@ namespace reals::soft {
 namespace {
 
 // The masked response to an invalid operation.
-Result invalid(std::uint8_t flags) {
-  return {default_nan, static_cast<std::uint8_t>(flags | fp_invalid)};
-}
+Result invalid(std::uint8_t flags) { return {default_nan, static_cast<std::uint8_t>(flags | fp_invalid)}; }
 
 Result from_long(std::int32_t value) {
   if (value == 0) return {zero(false), 0};
   const bool sign = value < 0;
-  const std::uint64_t magnitude = sign ? 0u - static_cast<std::uint32_t>(value)
-                                       : static_cast<std::uint32_t>(value);
+  const std::uint64_t magnitude =
+      sign ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   const int s = std::countl_zero(magnitude);
   return {pack(sign, bias + 63 - s, magnitude << s), 0};
 }
@@ -146,8 +144,10 @@ Result div(Real80 ra, Real80 rb) {
   std::int32_t exp = a.exp - b.exp + bias;
   std::uint64_t rest = a.sig;
   const bool quotient_above_one = rest >= b.sig;
-  if (quotient_above_one) rest -= b.sig;
-  else --exp;
+  if (quotient_above_one)
+    rest -= b.sig;
+  else
+    --exp;
   std::uint64_t q, r;
   wide::div(rest, 0, b.sig, q, r);
   std::uint64_t sig, extra;
@@ -287,8 +287,8 @@ Comparison compare(Real80 ra, Real80 rb) {
 // encoding is invalid.
 Comparison compare_quiet(Real80 ra, Real80 rb) {
   const Unpacked a = unpack(ra), b = unpack(rb);
-  if (a.kind == Kind::unsupported || b.kind == Kind::unsupported ||
-      a.kind == Kind::signalling_nan || b.kind == Kind::signalling_nan) {
+  if (a.kind == Kind::unsupported || b.kind == Kind::unsupported || a.kind == Kind::signalling_nan ||
+      b.kind == Kind::signalling_nan) {
     return {Order::unordered, fp_invalid};
   }
   if (a.is_nan() || b.is_nan()) return {Order::unordered, 0};
@@ -325,9 +325,8 @@ LongResult to_long(Real80 rx) {
 
 namespace reals {
 
-const Engine software_engine{soft::from_long,     soft::from_single, soft::add,
-                             soft::sub,           soft::mul,         soft::div,
-                             soft::sqrt,          soft::round,       soft::compare,
-                             soft::compare_quiet, soft::to_long};
+const Engine software_engine{soft::from_long, soft::from_single,   soft::add,    soft::sub,
+                             soft::mul,       soft::div,           soft::sqrt,   soft::round,
+                             soft::compare,   soft::compare_quiet, soft::to_long};
 
 }  // namespace reals

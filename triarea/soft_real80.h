@@ -41,8 +41,7 @@ inline constexpr Real80 default_nan = pack(true, max_exponent, integer_bit | qui
 // Rounds (sig + extra / 2^64) × 2^(exp − bias − 63), sig normalised, to 64
 // bits, to nearest with ties to even: the masked response to overflow and
 // underflow included (tininess detected after rounding).
-Real80 round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra,
-                  std::uint8_t& flags);
+Real80 round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra, std::uint8_t& flags);
 
 // hi:lo shifted right by n, every bit shifted out kept in the lowest bit.
 void shift_right_jam(std::uint64_t& hi, std::uint64_t& lo, std::int32_t n);
@@ -51,7 +50,7 @@ void shift_right_jam(std::uint64_t& hi, std::uint64_t& lo, std::int32_t n);
 // unsupported gives the default NaN, a signalling NaN is quietened; both
 // raise invalid.
 bool nan_operand(const Unpacked& a, Real80 ra, std::uint8_t& flags, Real80& result);
-bool nan_operand(const Unpacked& a, Real80 ra, const Unpacked& b, Real80 rb,
-                 std::uint8_t& flags, Real80& result);
+bool nan_operand(const Unpacked& a, Real80 ra, const Unpacked& b, Real80 rb, std::uint8_t& flags,
+                 Real80& result);
 
 }  // namespace reals::soft

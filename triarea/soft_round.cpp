@@ -10,9 +10,12 @@ Unpacked unpack(Real80 x) {
   const std::uint64_t sig = x.significand();
   Unpacked u{Kind::finite, (se & 0x8000) != 0, false, se & max_exponent, sig};
   if (u.exp == max_exponent) {
-    if ((sig & integer_bit) == 0) u.kind = Kind::unsupported;
-    else if (sig == integer_bit) u.kind = Kind::infinity;
-    else u.kind = (sig & quiet_bit) != 0 ? Kind::quiet_nan : Kind::signalling_nan;
+    if ((sig & integer_bit) == 0)
+      u.kind = Kind::unsupported;
+    else if (sig == integer_bit)
+      u.kind = Kind::infinity;
+    else
+      u.kind = (sig & quiet_bit) != 0 ? Kind::quiet_nan : Kind::signalling_nan;
   } else if (u.exp == 0) {
     if (sig == 0) {
       u.kind = Kind::zero;
@@ -58,8 +61,7 @@ Real80 quietened(Real80 nan) {
 
 }  // namespace
 
-Real80 round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra,
-                  std::uint8_t& flags) {
+Real80 round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra, std::uint8_t& flags) {
   if (exp <= 0) {
     // Tiny unless rounding with an unbounded exponent reaches 2^-16382.
     const bool tiny = exp < 0 || sig != ~0ull || extra < half;
@@ -92,8 +94,8 @@ bool nan_operand(const Unpacked& a, Real80 ra, std::uint8_t& flags, Real80& resu
   return true;
 }
 
-bool nan_operand(const Unpacked& a, Real80 ra, const Unpacked& b, Real80 rb,
-                 std::uint8_t& flags, Real80& result) {
+bool nan_operand(const Unpacked& a, Real80 ra, const Unpacked& b, Real80 rb, std::uint8_t& flags,
+                 Real80& result) {
   if (a.kind == Kind::unsupported || b.kind == Kind::unsupported) {
     flags |= fp_invalid;
     result = default_nan;
@@ -105,9 +107,12 @@ bool nan_operand(const Unpacked& a, Real80 ra, const Unpacked& b, Real80 rb,
   // A quiet NaN wins over a signalling one; between equals the larger
   // significand, then the positive sign.
   bool take_a;
-  if (a.kind != b.kind) take_a = a.kind == Kind::quiet_nan;
-  else if (a.sig != b.sig) take_a = a.sig > b.sig;
-  else take_a = !a.sign;
+  if (a.kind != b.kind)
+    take_a = a.kind == Kind::quiet_nan;
+  else if (a.sig != b.sig)
+    take_a = a.sig > b.sig;
+  else
+    take_a = !a.sign;
   result = quietened(take_a ? ra : rb);
   return true;
 }

@@ -30,8 +30,8 @@ std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
 // One side's length: part of the main block, whose check_stack counts
 // squared_length among its 4 bytes of locals.
 Real80 side_length(std::int32_t dy, std::int32_t dx) {
-  const std::int32_t squared_length = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(mul_long(dy, dy)) + static_cast<std::uint32_t>(mul_long(dx, dx)));
+  const std::int32_t squared_length = static_cast<std::int32_t>(static_cast<std::uint32_t>(mul_long(dy, dy)) +
+                                                                static_cast<std::uint32_t>(mul_long(dx, dx)));
   return sqrt_real(real_from_long(squared_length));
 }
 

@@ -25,31 +25,27 @@ Result finish(Real80 value, std::uint16_t status) {
 Result from_long(std::int32_t value) {
   Real80 r;
   std::uint16_t status;
-  asm volatile("fnclex\n\tfildl %2\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(r), "=m"(status)
-               : "m"(value));
+  asm volatile("fnclex\n\tfildl %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(value));
   return finish(r, status);
 }
 
 Result from_single(std::uint32_t bits) {
   Real80 r;
   std::uint16_t status;
-  asm volatile("fnclex\n\tflds %2\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(r), "=m"(status)
-               : "m"(bits));
+  asm volatile("fnclex\n\tflds %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(bits));
   return finish(r, status);
 }
 
 // st(0) = a, st(1) = b, then `op` leaves a (op) b in st(0).
-#define X87_BINARY(name, op)                                              \
-  Result name(Real80 a, Real80 b) {                                       \
-    Real80 r;                                                             \
-    std::uint16_t status;                                                 \
-    asm volatile("fnclex\n\tfldt %3\n\tfldt %2\n\t" op                    \
+#define X87_BINARY(name, op)                                               \
+  Result name(Real80 a, Real80 b) {                                        \
+    Real80 r;                                                              \
+    std::uint16_t status;                                                  \
+    asm volatile("fnclex\n\tfldt %3\n\tfldt %2\n\t" op                     \
                  " %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)\n\tfnstsw %1" \
-                 : "=m"(r), "=m"(status)                                  \
-                 : "m"(a), "m"(b));                                       \
-    return finish(r, status);                                             \
+                 : "=m"(r), "=m"(status)                                   \
+                 : "m"(a), "m"(b));                                        \
+    return finish(r, status);                                              \
   }
 
 X87_BINARY(add, "fadd")
@@ -61,18 +57,14 @@ X87_BINARY(div, "fdiv")
 Result sqrt(Real80 x) {
   Real80 r;
   std::uint16_t status;
-  asm volatile("fnclex\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(r), "=m"(status)
-               : "m"(x));
+  asm volatile("fnclex\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
   return finish(r, status);
 }
 
 Result round(Real80 x) {
   Real80 r;
   std::uint16_t status;
-  asm volatile("fnclex\n\tfldt %2\n\tfrndint\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(r), "=m"(status)
-               : "m"(x));
+  asm volatile("fnclex\n\tfldt %2\n\tfrndint\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
   return finish(r, status);
 }
 
@@ -112,9 +104,7 @@ Comparison compare_quiet(Real80 a, Real80 b) {
 LongResult to_long(Real80 x) {
   std::int32_t r;
   std::uint16_t status;
-  asm volatile("fnclex\n\tfldt %2\n\tfistpl %0\n\tfnstsw %1"
-               : "=m"(r), "=m"(status)
-               : "m"(x));
+  asm volatile("fnclex\n\tfldt %2\n\tfistpl %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
   return {r, static_cast<std::uint8_t>(status & flag_bits)};
 }
 

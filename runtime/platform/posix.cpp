@@ -50,28 +50,21 @@ enum class Service { open, create, other, read, write, close };
 // Maps errno at the failure site, before anything can overwrite it.
 std::uint16_t error_number(int error, Service service) {
   switch (error) {
-    case ENOENT:
-      return service == Service::create ? path_not_found : file_not_found;
+    case ENOENT: return service == Service::create ? path_not_found : file_not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return path_not_found;
+    case ELOOP: return path_not_found;
     case EMFILE:
-    case ENFILE:
-      return no_free_handle;
+    case ENFILE: return no_free_handle;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY:
-      return access_denied;
-    case EBADF:
-      return invalid_handle;
-    case EROFS:
-      return write_protected;
+    case ETXTBSY: return access_denied;
+    case EBADF: return invalid_handle;
+    case EROFS: return write_protected;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM:
-      return drive_not_ready;
+    case ENOMEDIUM: return drive_not_ready;
     case EIO:
       return service == Service::write || service == Service::close ? write_fault
              : service == Service::read                             ? read_fault
@@ -81,8 +74,7 @@ std::uint16_t error_number(int error, Service service) {
     case ENOSPC:  // a write gets here only from a device or pipe: a disk file
     case EFBIG:   // takes these as a short write
       return service == Service::write ? write_fault : general_failure;
-    default:
-      return general_failure;
+    default: return general_failure;
   }
 }
 
@@ -218,8 +210,8 @@ std::uint16_t open_file(const char* name, Handle& handle) {
 
 std::uint16_t create_file(const char* name, Handle& handle) {
   bool broken;
-  const long fd = watched(
-      [&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
+  const long fd =
+      watched([&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
   if (broken) return interrupted();
   if (fd < 0) return error_number(errno, Service::create);
   handle = handle_of(static_cast<int>(fd));
@@ -236,8 +228,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   return 0;
 }
 
-std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count,
-                        std::uint16_t& done) {
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   bool broken;
   const long got = watched([&] { return host_calls.read(fd_of(handle), buffer, count); }, broken);
   if (broken) return interrupted();
@@ -251,8 +242,8 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
   done = 0;
   while (done < count) {
     bool broken;
-    const long put = watched(
-        [&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
+    const long put =
+        watched([&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
     if (broken) return interrupted();
     if (put < 0) {
       const int error = errno;
@@ -297,7 +288,8 @@ const char* environment_value(const char* name) {
 }
 
 void save_handlers() {
-  for (std::size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], nullptr, &saved[i]);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i)
+    sigaction(handled_signals[i], nullptr, &saved[i]);
 }
 
 void install_handlers(void (*on_user_break)()) {
@@ -322,7 +314,8 @@ void restore_handlers() {
   // replacing its exit status through the restored disposition.
   const sigset_t handled = set_of(handled_signals);
   sigprocmask(SIG_BLOCK, &handled, nullptr);
-  for (std::size_t i = 0; i < std::size(handled_signals); ++i) sigaction(handled_signals[i], &saved[i], nullptr);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i)
+    sigaction(handled_signals[i], &saved[i], nullptr);
 }
 
 }  // namespace platform

@@ -21,8 +21,8 @@ namespace platform {
 
 namespace win32 {
 
-const HostCalls system_calls{CreateFileW, GetFileType, ReadFile, WriteFile, CloseHandle,
-                             SetConsoleCtrlHandler};
+const HostCalls system_calls{CreateFileW, GetFileType, ReadFile,
+                             WriteFile,   CloseHandle, SetConsoleCtrlHandler};
 HostCalls host_calls = system_calls;
 
 }  // namespace win32
@@ -39,21 +39,16 @@ std::uint16_t error_number(DWORD error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_TOO_MANY_OPEN_FILES:
     case ERROR_ACCESS_DENIED:
-    case ERROR_INVALID_HANDLE:
-      return static_cast<std::uint16_t>(error);
+    case ERROR_INVALID_HANDLE: return static_cast<std::uint16_t>(error);
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return access_denied;
+    case ERROR_LOCK_VIOLATION: return access_denied;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE:
-      return path_not_found;
+    case ERROR_FILENAME_EXCED_RANGE: return path_not_found;
     case ERROR_BROKEN_PIPE:  // a write to a pipe whose reader has gone
-    case ERROR_NO_DATA:
-      return write_fault;
-    default:
-      break;
+    case ERROR_NO_DATA: return write_fault;
+    default: break;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
     return static_cast<std::uint16_t>(write_protected + (error - ERROR_WRITE_PROTECT));
@@ -159,8 +154,8 @@ std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handl
   bool broken;
   const HANDLE file = watched(
       [&] {
-        return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
       },
       broken);
   if (broken) {
@@ -197,8 +192,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   return 0;
 }
 
-std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count,
-                        std::uint16_t& done) {
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   DWORD got = 0;
   bool broken;
   const BOOL ok = watched(
@@ -218,8 +212,8 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     bool broken;
     const BOOL ok = watched(
         [&] {
-          return host_calls.write_file(host_handle(handle), buffer + done,
-                                       static_cast<DWORD>(count - done), &put, nullptr);
+          return host_calls.write_file(host_handle(handle), buffer + done, static_cast<DWORD>(count - done),
+                                       &put, nullptr);
         },
         broken);
     if (broken) return interrupted();
@@ -271,8 +265,8 @@ const char* environment_value(const char* name) {
 // out at the end leaves the others as they were found.
 void save_handlers() {
   if (main_thread == nullptr) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
-                    FALSE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
   }
 }
 

@@ -8,12 +8,12 @@
 namespace platform::win32 {
 
 struct HostCalls {
-  HANDLE(WINAPI* create_file)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                              DWORD disposition, DWORD attributes, HANDLE template_file);
+  HANDLE(WINAPI* create_file)
+  (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+   DWORD attributes, HANDLE template_file);
   DWORD(WINAPI* get_file_type)(HANDLE file);
   BOOL(WINAPI* read_file)(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped);
-  BOOL(WINAPI* write_file)(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done,
-                           LPOVERLAPPED overlapped);
+  BOOL(WINAPI* write_file)(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped);
   BOOL(WINAPI* close_handle)(HANDLE object);
   BOOL(WINAPI* set_console_ctrl_handler)(PHANDLER_ROUTINE routine, BOOL add);
 };

@@ -23,8 +23,7 @@ namespace {
 // Runs `program` with input.txt a FIFO. Once the program waits in its open of
 // the FIFO (screen_startup has run by then), sends `signal`, then writes
 // `input` and closes the FIFO.
-Outcome run_with_fifo_input(const char* program, const TempDir& dir, int signal,
-                            const std::string& input) {
+Outcome run_with_fifo_input(const char* program, const TempDir& dir, int signal, const std::string& input) {
   const auto fifo = dir.path() / "input.txt";
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   return run_program_with(program, dir.path(), {}, nullptr, [&](int pid) {

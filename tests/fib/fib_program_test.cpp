@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/support/faults.h"
 #include "fib/fib.h"
 #include "runtime/frame.h"
 #include "tests/fib/oracle_table.h"
 #include "tests/fib/pass_oracle.h"
+#include "tests/support/faults.h"
 #include "tests/support/process.h"
 
 using namespace testing_support;
@@ -60,8 +60,8 @@ TEST(FibCompute, FibsmallEveryNFromMinus5To5000) {
 
 TEST(FibCompute, FibsmallSampleOfAll32BitN) {
   std::vector<std::int32_t> ns = sample_n(2000);
-  for (std::int32_t n : {32767, 32768, 65535, 65536, 65537, 65538, 65539, -65533, -65535,
-                         -65534, INT32_MIN, INT32_MAX, -32768, -32767, 98303})
+  for (std::int32_t n : {32767, 32768, 65535, 65536, 65537, 65538, 65539, -65533, -65535, -65534, INT32_MIN,
+                         INT32_MAX, -32768, -32767, 98303})
     ns.push_back(n);
   check_compute<fib::Fibsmall>(ns, small_text);
 }
@@ -69,8 +69,8 @@ TEST(FibCompute, FibsmallSampleOfAll32BitN) {
 TEST(FibCompute, FibbigSample) {
   // n whose low 16 bits are in the oracle's sample, seen through all kinds of
   // high halves, and the n that compute nothing.
-  std::vector<std::int32_t> ns = {32767, 32768, 65535, 65539, 65537, 65536, 65538, -1,  -2,
-                                  -3,    -65533, -32768, 0,    1,    2,     -65535, INT32_MIN};
+  std::vector<std::int32_t> ns = {32767, 32768,  65535,  65539, 65537, 65536, 65538,  -1,       -2,
+                                  -3,    -65533, -32768, 0,     1,     2,     -65535, INT32_MIN};
   const auto highs = sample_n(static_cast<unsigned>(big_sample().size()));
   for (std::size_t i = 0; i < big_sample().size(); ++i) {
     const std::uint16_t m = big_sample()[i];
@@ -114,12 +114,28 @@ TEST_P(FibRuns, WriteTheDigitsAndNothingElse) {
 std::vector<Row> rows() {
   std::vector<Row> r;
   for (const char* program : {"fibbig", "fibsmall"}) {
-    const std::pair<const char*, const char*> common[] = {
-        {"1", "1"},      {"2", "1"},      {"3", "2"},          {"10", "55"},
-        {"12", "144"},   {"65539", "2"},  {"-65533", "2"},     {"65537", ""},
-        {"65538", ""},   {"0", ""},       {"-1", ""},          {"32768", ""},
-        {"65535", ""},   {"", ""},        {" \r\n\t", ""},     {"7 anything", "13"},
-        {"7\r\n#?!", "13"}, {"$A", "55"}, {"\x1A" "12", ""},   {"0000012", "144"}};
+    const std::pair<const char*, const char*> common[] = {{"1", "1"},
+                                                          {"2", "1"},
+                                                          {"3", "2"},
+                                                          {"10", "55"},
+                                                          {"12", "144"},
+                                                          {"65539", "2"},
+                                                          {"-65533", "2"},
+                                                          {"65537", ""},
+                                                          {"65538", ""},
+                                                          {"0", ""},
+                                                          {"-1", ""},
+                                                          {"32768", ""},
+                                                          {"65535", ""},
+                                                          {"", ""},
+                                                          {" \r\n\t", ""},
+                                                          {"7 anything", "13"},
+                                                          {"7\r\n#?!", "13"},
+                                                          {"$A", "55"},
+                                                          {"\x1A"
+                                                           "12",
+                                                           ""},
+                                                          {"0000012", "144"}};
     for (const auto& [input, output] : common) r.push_back({program, input, output});
     for (const char* input : {"480", "481", "489", "32767", "-32769"}) {
       r.push_back({program, input, "", static_cast<std::uint16_t>(std::stoi(input) & 0xFFFF)});
@@ -216,11 +232,27 @@ TEST_P(FibOrder, FileStatementsInProgramOrder) {
 // read_input: open, is it a directory, the read of the number and the one
 // that finds the end of the file, close. write_result: create, disk or
 // device, the digits, close.
-INSTANTIATE_TEST_SUITE_P(
-    Runs, FibOrder,
-    ::testing::Values(Trace{"480", "oirrx" "ci" + std::string(100, 'w') + "x"},
-                      Trace{"3", "oirrx" "ciwx"}, Trace{"1", "oirrx" "ciwx" "ciwx"},
-                      Trace{"2", "oirrx" "ciwx" "ciwx"}, Trace{"65537", "oirrx" "cix"},
-                      Trace{"7 ", "oirx" "ciwwx"}));
+INSTANTIATE_TEST_SUITE_P(Runs, FibOrder,
+                         ::testing::Values(Trace{"480",
+                                                 "oirrx"
+                                                 "ci" +
+                                                     std::string(100, 'w') + "x"},
+                                           Trace{"3",
+                                                 "oirrx"
+                                                 "ciwx"},
+                                           Trace{"1",
+                                                 "oirrx"
+                                                 "ciwx"
+                                                 "ciwx"},
+                                           Trace{"2",
+                                                 "oirrx"
+                                                 "ciwx"
+                                                 "ciwx"},
+                                           Trace{"65537",
+                                                 "oirrx"
+                                                 "cix"},
+                                           Trace{"7 ",
+                                                 "oirx"
+                                                 "ciwwx"}));
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <regex>
 
-#include "tests/support/faults.h"
 #include "fib/fib.h"
+#include "tests/support/faults.h"
 #include "tests/support/process.h"
 #include "threen/threen.h"
 #include "triarea/triarea.h"
@@ -23,7 +23,7 @@ struct Program {
   const char* name;
   void (*run)();
   std::string input;
-  const char* source;       // where its check points are
+  const char* source;  // where its check points are
   std::uint16_t segment;
 };
 
@@ -96,12 +96,14 @@ TEST_P(FaultSweep, EveryCallEveryFault) {
       const std::uint16_t number = error_number(fault, service);
       EXPECT_EQ(outcome.status, number);
       std::smatch at;
-      ASSERT_TRUE(std::regex_match(outcome.out, at, std::regex("Runtime error (\\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
+      ASSERT_TRUE(std::regex_match(
+          outcome.out, at, std::regex("Runtime error (\\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
           << outcome.out;
       EXPECT_EQ(std::stoi(at[1]), number);
       EXPECT_EQ(at[2].str(), segment);
       const unsigned line = static_cast<unsigned>(std::stoul(at[3].str(), nullptr, 16));
-      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no check point at line " << line;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << "no check point at line " << line;
       if (service == Service::write && run.output) {
         EXPECT_EQ(run.output->size() % 128, 0u) << "a failed block reached the file";
       }

@@ -51,7 +51,8 @@ void expect_report(const Outcome& outcome, int number) {
   EXPECT_EQ(outcome.status, number);
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(
+      std::regex_match(outcome.out, std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << outcome.out;
   EXPECT_EQ(outcome.err, "");
 }
@@ -72,14 +73,17 @@ class RealFaults : public ::testing::TestWithParam<Program> {
 // namespace): creating output.txt fails with 150.
 TEST_P(RealFaults, WriteProtectedMediumGives150) {
   const std::string where = dir.path().string();
-  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount(where.c_str(), where.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-        mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
-        chdir(where.c_str()) != 0) {
-      _exit(77);
-    }
-  }, nullptr);
+  const Outcome outcome = run_program_with(
+      program.name, dir.path(), {},
+      [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(where.c_str(), where.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
+            chdir(where.c_str()) != 0) {
+          _exit(77);
+        }
+      },
+      nullptr);
   if (outcome.status == 77) GTEST_SKIP() << "cannot mount read-only here (needs root)";
   expect_report(outcome, 150);
   EXPECT_EQ(dir.read("output.txt"), std::nullopt);
@@ -169,10 +173,13 @@ rlim_t size_limit(const Program& program) { return program.output.size() > 1024 
 
 RunUnder under_file_size_limit(const Program& program, const TempDir& dir) {
   const rlim_t limit = size_limit(program);
-  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [limit] {
-    const rlimit size{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &size);
-  }, nullptr);
+  const Outcome outcome = run_program_with(
+      program.name, dir.path(), {},
+      [limit] {
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+      },
+      nullptr);
   return {outcome, dir.read("output.txt")};
 }
 
@@ -180,13 +187,16 @@ RunUnder under_file_size_limit(const Program& program, const TempDir& dir) {
 // to go, but the run still ends with its number.
 RunUnder with_standard_output_unread(const Program& program, const TempDir& dir) {
   dir.write("input.txt", "x");
-  const Outcome outcome = run_program_with(program.name, dir.path(), {}, [] {
-    int ends[2];
-    if (pipe(ends) != 0) _exit(251);
-    close(ends[0]);
-    dup2(ends[1], 1);
-    close(ends[1]);
-  }, nullptr);
+  const Outcome outcome = run_program_with(
+      program.name, dir.path(), {},
+      [] {
+        int ends[2];
+        if (pipe(ends) != 0) _exit(251);
+        close(ends[0]);
+        dup2(ends[1], 1);
+        close(ends[1]);
+      },
+      nullptr);
   return {outcome, std::nullopt};
 }
 
@@ -269,7 +279,8 @@ TEST_P(HostConditions, EndThroughTheFrame) {
 INSTANTIATE_TEST_SUITE_P(Programs, HostConditions,
                          ::testing::Combine(::testing::ValuesIn(programs), ::testing::ValuesIn(conditions)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 }  // namespace

@@ -2,9 +2,9 @@
 // reaches output.txt, exit procedures, the checks and the user break.
 #include <gtest/gtest.h>
 
+#include "runtime/frame.h"
 #include "tests/support/check_points.h"
 #include "tests/support/fake_host.h"
-#include "runtime/frame.h"
 
 using namespace runtime;
 using testing_support::report;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_host.h"
 #include "runtime/text_file.h"
+#include "tests/support/fake_host.h"
 
 using namespace runtime;
 using fake_host::Service;
@@ -63,38 +63,47 @@ const std::string blanks_126(126, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, ReadLong,
-    ::testing::Values(
-        ReadCase{"Empty", "", {0, 0}, 0},
-        ReadCase{"SeparatorsOnly", " \r\n\t\f", {0, 0}, 0},
-        ReadCase{"NegativeWithLineEnd", "  -17\r\n", {-17, 0}, 0},
-        ReadCase{"ExplicitPlus", "+5", {5}, 0},
-        ReadCase{"LeadingZeros", "007", {7}, 0},
-        ReadCase{"MinusZero", "-0", {0}, 0},
-        ReadCase{"Largest", "2147483647", {2147483647}, 0},
-        ReadCase{"Smallest", "-2147483648", {INT32_MIN}, 0},
-        ReadCase{"TooLarge", "2147483648", {0}, 106},
-        ReadCase{"TooSmall", "-2147483649", {0}, 106},
-        ReadCase{"Hex", "$1F $ff -$10", {31, 255, -16}, 0},
-        ReadCase{"HexAllOnes", "$FFFFFFFF $80000000", {-1, INT32_MIN}, 0},
-        ReadCase{"HexTooLarge", "$100000000", {0}, 106},
-        ReadCase{"HexLeadingZeros", "$00000000000000000000000000000FF", {255}, 0},
-        ReadCase{"ControlSeparators", std::string("1\t2\0" "3\f4", 7), {1, 2, 3, 4}, 0},
-        ReadCase{"LoneCrAndLf", "1\r2\n3", {1, 2, 3}, 0},
-        ReadCase{"HighBytesAreTokenBytes", "\xA0" "1", {0}, 106},
-        ReadCase{"EndMarkStopsForGood", "12\x1A" "34", {12, 0, 0}, 0},
-        ReadCase{"EndMarkEndsAToken", "12\x1A", {12, 0}, 0},
-        ReadCase{"ThirtyThreeDigits", std::string(31, '0') + "12", {1, 2}, 0},
-        ReadCase{"ThirtyTwoDigitToken", std::string(30, '0') + "42 7", {42, 7}, 0},
-        ReadCase{"ThirtyThreeOnes", std::string(33, '1'), {0, 0}, 106},
-        ReadCase{"AcrossBufferBoundary", blanks_126 + "12345 6", {12345, 6}, 0},
-        ReadCase{"AtBufferBoundary", std::string(128, ' ') + "9", {9}, 0},
-        ReadCase{"LaterTokensUnread", "7 garbage", {7}, 0},
-        ReadCase{"FailureStopsTheStatement", "1 x 3", {1, 0, 0}, 106}),
+    ::testing::Values(ReadCase{"Empty", "", {0, 0}, 0}, ReadCase{"SeparatorsOnly", " \r\n\t\f", {0, 0}, 0},
+                      ReadCase{"NegativeWithLineEnd", "  -17\r\n", {-17, 0}, 0},
+                      ReadCase{"ExplicitPlus", "+5", {5}, 0}, ReadCase{"LeadingZeros", "007", {7}, 0},
+                      ReadCase{"MinusZero", "-0", {0}, 0}, ReadCase{"Largest", "2147483647", {2147483647}, 0},
+                      ReadCase{"Smallest", "-2147483648", {INT32_MIN}, 0},
+                      ReadCase{"TooLarge", "2147483648", {0}, 106},
+                      ReadCase{"TooSmall", "-2147483649", {0}, 106},
+                      ReadCase{"Hex", "$1F $ff -$10", {31, 255, -16}, 0},
+                      ReadCase{"HexAllOnes", "$FFFFFFFF $80000000", {-1, INT32_MIN}, 0},
+                      ReadCase{"HexTooLarge", "$100000000", {0}, 106},
+                      ReadCase{"HexLeadingZeros", "$00000000000000000000000000000FF", {255}, 0},
+                      ReadCase{"ControlSeparators",
+                               std::string("1\t2\0"
+                                           "3\f4",
+                                           7),
+                               {1, 2, 3, 4},
+                               0},
+                      ReadCase{"LoneCrAndLf", "1\r2\n3", {1, 2, 3}, 0},
+                      ReadCase{"HighBytesAreTokenBytes",
+                               "\xA0"
+                               "1",
+                               {0},
+                               106},
+                      ReadCase{"EndMarkStopsForGood",
+                               "12\x1A"
+                               "34",
+                               {12, 0, 0},
+                               0},
+                      ReadCase{"EndMarkEndsAToken", "12\x1A", {12, 0}, 0},
+                      ReadCase{"ThirtyThreeDigits", std::string(31, '0') + "12", {1, 2}, 0},
+                      ReadCase{"ThirtyTwoDigitToken", std::string(30, '0') + "42 7", {42, 7}, 0},
+                      ReadCase{"ThirtyThreeOnes", std::string(33, '1'), {0, 0}, 106},
+                      ReadCase{"AcrossBufferBoundary", blanks_126 + "12345 6", {12345, 6}, 0},
+                      ReadCase{"AtBufferBoundary", std::string(128, ' ') + "9", {9}, 0},
+                      ReadCase{"LaterTokensUnread", "7 garbage", {7}, 0},
+                      ReadCase{"FailureStopsTheStatement", "1 x 3", {1, 0, 0}, 106}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ParseLong, RejectsMalformedTokens) {
-  for (const char* token : {"12abc", "1,2", "1.5", "1e3", "+", "-", "$", "+-1", "$-1", "-$", "--1",
-                            "$G", "0x10"}) {
+  for (const char* token :
+       {"12abc", "1,2", "1.5", "1e3", "+", "-", "$", "+-1", "$-1", "-$", "--1", "$G", "0x10"}) {
     std::int32_t value = 12345;
     EXPECT_FALSE(parse_long(reinterpret_cast<const std::uint8_t*>(token),
                             static_cast<std::uint16_t>(std::strlen(token)), value))
@@ -266,9 +275,9 @@ TEST_F(TextFileTest, FailedOpensLeaveTheFileClosed) {
     void (*open)(TextFile&);
     Service service;
     std::uint16_t number;
-  } cases[] = {{open_read, Service::open, 3},   {open_write, Service::create, 3},
-               {open_read, Service::open, 5},   {open_write, Service::create, 5},
-               {open_write, Service::info, 6},  {open_write, Service::create, 150}};
+  } cases[] = {{open_read, Service::open, 3},  {open_write, Service::create, 3},
+               {open_read, Service::open, 5},  {open_write, Service::create, 5},
+               {open_write, Service::info, 6}, {open_write, Service::create, 150}};
   for (const auto& c : cases) {
     io_status = 0;
     bind_file(file, "input.txt");

@@ -18,8 +18,7 @@ std::string report(std::uint16_t code, runtime::Location where);
 // source tree) that contain `marker`, in source order, in the module's segment.
 class CheckPoints {
  public:
-  CheckPoints(const std::string& source, std::uint16_t segment,
-              const std::string& marker = "check_io(here)");
+  CheckPoints(const std::string& source, std::uint16_t segment, const std::string& marker = "check_io(here)");
 
   std::size_t size() const { return lines_.size(); }
   // The location of the check point at `index`.

@@ -58,7 +58,8 @@ bool strikes(Service service) {
 
 int open_call(const char* path, int flags, mode_t mode) {
   return strikes((flags & O_CREAT) != 0 ? Service::create : Service::open)
-             ? -1 : system_calls.open(path, flags, mode);
+             ? -1
+             : system_calls.open(path, flags, mode);
 }
 int fstat_call(int fd, struct stat* info) {
   if (strikes(Service::info)) return -1;
@@ -98,7 +99,9 @@ std::uint16_t error_number(Fault fault, Service service) {
     case Fault::write_protected: return 150;
     case Fault::drive_not_ready: return 152;
     case Fault::device_io_error:
-      return service == Service::read ? 161 : service == Service::write || service == Service::close ? 160 : 162;
+      return service == Service::read                                 ? 161
+             : service == Service::write || service == Service::close ? 160
+                                                                      : 162;
     case Fault::general_failure: return 162;
     case Fault::disk_full: return service == Service::write ? 101 : 162;
     case Fault::device_full: return service == Service::write ? 160 : 162;

@@ -21,20 +21,20 @@ enum class Fault {
   drive_not_ready,
   device_io_error,  // a read fault on a read, a write fault on a write
   general_failure,
-  disk_full,        // the disk is full: a write to a disk file is a short one
-  device_full,      // a character device refuses a write for lack of room
-  broken_pipe,      // nobody reads the pipe any more
-  user_break,       // Ctrl-C arrives during the call
+  disk_full,    // the disk is full: a write to a disk file is a short one
+  device_full,  // a character device refuses a write for lack of room
+  broken_pipe,  // nobody reads the pipe any more
+  user_break,   // Ctrl-C arrives during the call
 };
 
-inline constexpr Fault all_faults[] = {
-    Fault::file_not_found,  Fault::path_not_found,  Fault::no_free_handle, Fault::access_denied,
-    Fault::write_protected, Fault::drive_not_ready, Fault::device_io_error, Fault::general_failure,
-    Fault::disk_full,       Fault::device_full,     Fault::broken_pipe,     Fault::user_break};
+inline constexpr Fault all_faults[] = {Fault::file_not_found,  Fault::path_not_found,  Fault::no_free_handle,
+                                       Fault::access_denied,   Fault::write_protected, Fault::drive_not_ready,
+                                       Fault::device_io_error, Fault::general_failure, Fault::disk_full,
+                                       Fault::device_full,     Fault::broken_pipe,     Fault::user_break};
 
 // The classes that fail a call with an error number, without a break.
 inline constexpr Fault error_faults[] = {
-    Fault::file_not_found,  Fault::path_not_found,  Fault::no_free_handle, Fault::access_denied,
+    Fault::file_not_found,  Fault::path_not_found,  Fault::no_free_handle,  Fault::access_denied,
     Fault::write_protected, Fault::drive_not_ready, Fault::device_io_error, Fault::general_failure,
     Fault::disk_full,       Fault::device_full,     Fault::broken_pipe};
 

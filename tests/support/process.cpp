@@ -29,7 +29,8 @@ class PipeReader {
     thread_ = std::thread([this] {
       char chunk[4096];
       ssize_t n;
-      while ((n = ::read(ends_[0], chunk, sizeof chunk)) > 0) bytes_.append(chunk, static_cast<std::size_t>(n));
+      while ((n = ::read(ends_[0], chunk, sizeof chunk)) > 0)
+        bytes_.append(chunk, static_cast<std::size_t>(n));
       close(ends_[0]);
     });
   }
@@ -92,8 +93,7 @@ std::string program_path(const std::string& name) { return std::string(PROGRAMS_
 const char* program_emulator() { return PROGRAM_EMULATOR; }
 
 Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
-                         const std::vector<std::string>& env,
-                         const std::function<void()>& prepare,
+                         const std::vector<std::string>& env, const std::function<void()>& prepare,
                          const std::function<void(int pid)>& while_running) {
   const std::string path = program_path(name);
   // A cross build runs its programs under the emulator that runs its tests. A
@@ -147,9 +147,11 @@ namespace {
 // Whether process `pid` has a file named `name` open.
 bool has_open(int pid, std::string_view name) {
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
-    if (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/') return true;
+    if (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/')
+      return true;
   }
   return false;
 }

@@ -25,17 +25,16 @@ std::string program_path(const std::string& name);
 const char* program_emulator();
 
 // Runs a built program with `dir` as its current directory and /dev/null as
-// its standard input, with the signal dispositions of a user's shell. `env` ("K=V" strings) is its whole environment. With
-// TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the
-// program's path as its arguments.
+// its standard input, with the signal dispositions of a user's shell. `env` ("K=V" strings) is its whole
+// environment. With TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the program's
+// path as its arguments.
 Outcome run_program(const std::string& name, const std::filesystem::path& dir,
                     const std::vector<std::string>& env = {});
 
 // Like run_program, but the child first runs `prepare` (after chdir, before
 // exec) and the parent runs `while_running(pid)` before it waits.
 Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
-                         const std::vector<std::string>& env,
-                         const std::function<void()>& prepare,
+                         const std::vector<std::string>& env, const std::function<void()>& prepare,
                          const std::function<void(int pid)>& while_running);
 
 // Forks; the child changes to `dir` and runs `body`, which must end the

@@ -13,24 +13,24 @@ namespace {
 
 // What one run with host call k failing must leave behind.
 struct Expected {
-  Service service;  // the call that fails
-  int check;        // index of the check point that reports it; -1: none
+  Service service;              // the call that fails
+  int check;                    // index of the check point that reports it; -1: none
   const char* output_on_error;  // output.txt after a reported failure; null: absent
   const char* output_on_break;  // output.txt after a user break there
 };
 
 // The host calls of a run on input "7", in order.
 const Expected calls_of_a_run[] = {
-    {Service::info, -1, "15", nullptr},     // standard output, at start-up
-    {Service::open, 0, nullptr, nullptr},   // input.txt
-    {Service::info, 0, nullptr, nullptr},   // input.txt is not a directory
-    {Service::create, 1, nullptr, nullptr}, // output.txt
-    {Service::info, 1, "", ""},             // output.txt: disk or device
-    {Service::read, 2, "", ""},             // the one read statement: "7"
-    {Service::read, 2, "", ""},             // and the end of file that ends the token
-    {Service::close, 4, "15", "15"},        // input.txt; termination still writes "15"
-    {Service::write, 5, "", ""},            // "15" at the close of output.txt
-    {Service::close, 5, "15", "15"},        // output.txt
+    {Service::info, -1, "15", nullptr},      // standard output, at start-up
+    {Service::open, 0, nullptr, nullptr},    // input.txt
+    {Service::info, 0, nullptr, nullptr},    // input.txt is not a directory
+    {Service::create, 1, nullptr, nullptr},  // output.txt
+    {Service::info, 1, "", ""},              // output.txt: disk or device
+    {Service::read, 2, "", ""},              // the one read statement: "7"
+    {Service::read, 2, "", ""},              // and the end of file that ends the token
+    {Service::close, 4, "15", "15"},         // input.txt; termination still writes "15"
+    {Service::write, 5, "", ""},             // "15" at the close of output.txt
+    {Service::close, 5, "15", "15"},         // output.txt
 };
 
 TEST(ThreenFaults, EveryCallEveryFault) {

@@ -39,13 +39,16 @@ TEST_P(ThreenRows, WritesThreeNMinusSixIn16Bits) {
   EXPECT_EQ(dir.read("input.txt"), GetParam().input);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ThreenRows,
-    ::testing::Values(Row{"0", "-6"}, Row{"1", "-3"}, Row{"2", "0"}, Row{"7", "15"},
-                      Row{"10925", "-32767"}, Row{"32767", "32759"}, Row{"32768", "32762"},
-                      Row{"70000", "13386"}, Row{"-1", "-9"}, Row{"2147483647", "-9"},
-                      Row{"", "-6"}, Row{" \r\n\r\n ", "-6"}, Row{"7 anything else", "15"},
-                      Row{"7\r\nx", "15"}, Row{"$10", "42"}, Row{"\x1A" "7", "-6"}));
+INSTANTIATE_TEST_SUITE_P(Table, ThreenRows,
+                         ::testing::Values(Row{"0", "-6"}, Row{"1", "-3"}, Row{"2", "0"}, Row{"7", "15"},
+                                           Row{"10925", "-32767"}, Row{"32767", "32759"},
+                                           Row{"32768", "32762"}, Row{"70000", "13386"}, Row{"-1", "-9"},
+                                           Row{"2147483647", "-9"}, Row{"", "-6"}, Row{" \r\n\r\n ", "-6"},
+                                           Row{"7 anything else", "15"}, Row{"7\r\nx", "15"},
+                                           Row{"$10", "42"},
+                                           Row{"\x1A"
+                                               "7",
+                                               "-6"}));
 
 TEST(Threen, MissingInputLeavesOutputAlone) {
   TempDir dir;
@@ -105,13 +108,12 @@ TEST(Threen, UserBreakEndsABlockedService) {
       const auto fifo = dir.path() / "input.txt";
       ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
       int writer_fd = -1;
-      const Outcome outcome = run_program_with(
-          "threen", dir.path(), {}, nullptr, [&](int pid) {
-            if (writer) writer_fd = open(fifo.c_str(), O_WRONLY);  // meets the child's open
-            wait_for_break_handler(pid);  // a slow start (an emulator) takes longer than the pause
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            kill(pid, signal);
-          });
+      const Outcome outcome = run_program_with("threen", dir.path(), {}, nullptr, [&](int pid) {
+        if (writer) writer_fd = open(fifo.c_str(), O_WRONLY);  // meets the child's open
+        wait_for_break_handler(pid);  // a slow start (an emulator) takes longer than the pause
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, signal);
+      });
       if (writer_fd >= 0) close(writer_fd);
       EXPECT_EQ(outcome.status, 255) << signal << writer;
       EXPECT_EQ(outcome.out, "");

@@ -28,7 +28,8 @@ reals::Real80 nearest(std::string_view value) {
     const std::string fraction = v.substr(point + 1);
     mpz_class scale;
     mpz_ui_pow_ui(scale.get_mpz_t(), 10, fraction.size());
-    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, point) + fraction, 10)), oracle::from_exact(scale));
+    x = oracle::div(oracle::from_exact(mpz_class(v.substr(0, point) + fraction, 10)),
+                    oracle::from_exact(scale));
   } else if (const auto e = v.find('e'); e != std::string::npos) {
     mpz_class scale;
     mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(std::stol(v.substr(e + 1)))));

@@ -20,7 +20,8 @@ TEST(OracleModel, RoundsOnceToNearestEven) {
   ASSERT_TRUE(oracle::sqrt(from_long(2), root));
   EXPECT_EQ(oracle::to_bits(root), Real80::make(0x3FFF, 0xB504F333F9DE6484));
   // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours: ties go to even.
-  const oracle::Value two_64 = oracle::mul(from_long(1 << 16), oracle::mul(from_long(1 << 16), from_long(1LL << 32)));
+  const oracle::Value two_64 =
+      oracle::mul(from_long(1 << 16), oracle::mul(from_long(1 << 16), from_long(1LL << 32)));
   EXPECT_EQ(oracle::to_bits(oracle::add(two_64, from_long(1))), Real80::make(0x403F, 0x8000000000000000));
   EXPECT_EQ(oracle::to_bits(oracle::add(two_64, from_long(3))), Real80::make(0x403F, 0x8000000000000002));
   EXPECT_EQ(oracle::to_bits(oracle::sub(from_long(5), from_long(5))), Real80::make(0x0000, 0));  // +0
@@ -31,8 +32,10 @@ TEST(OracleModel, RoundsToIntegersWithTiesToEven) {
     std::int64_t numerator, denominator, expected;
   } cases[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2}, {11, 4, 3}, {1, 3, 0}, {0, 1, 0}};
   for (const auto& c : cases) {
-    const oracle::Value r = oracle::round_integral(oracle::div(from_long(c.numerator), from_long(c.denominator)));
-    EXPECT_EQ(oracle::integer_of(r).get_str(), std::to_string(c.expected)) << c.numerator << "/" << c.denominator;
+    const oracle::Value r =
+        oracle::round_integral(oracle::div(from_long(c.numerator), from_long(c.denominator)));
+    EXPECT_EQ(oracle::integer_of(r).get_str(), std::to_string(c.expected))
+        << c.numerator << "/" << c.denominator;
   }
 }
 

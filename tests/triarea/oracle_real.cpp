@@ -115,8 +115,7 @@ Value div(const Value& a, const Value& b) {
   const long shift = 70 + bit_length(b.significand);
   const mpz_class numerator = a.significand << shift;
   mpz_class quotient, remainder;
-  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), numerator.get_mpz_t(),
-              b.significand.get_mpz_t());
+  mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), numerator.get_mpz_t(), b.significand.get_mpz_t());
   return round_to_64(negative, quotient, a.exponent - b.exponent - shift, remainder != 0);
 }
 
@@ -153,7 +152,8 @@ int compare(const Value& a, const Value& b) {
 }
 
 mpz_class integer_of(const Value& v) {
-  mpz_class m = v.exponent >= 0 ? mpz_class(v.significand << v.exponent) : mpz_class(v.significand >> -v.exponent);
+  mpz_class m =
+      v.exponent >= 0 ? mpz_class(v.significand << v.exponent) : mpz_class(v.significand >> -v.exponent);
   return v.negative ? mpz_class(-m) : m;
 }
 

@@ -44,7 +44,7 @@ Value mul(const Value& a, const Value& b);
 Value div(const Value& a, const Value& b);  // b non-zero
 // False for a negative non-zero argument (an invalid operation).
 bool sqrt(const Value& x, Value& root);
-Value round_integral(const Value& x);  // ties to even
+Value round_integral(const Value& x);         // ties to even
 int compare(const Value& a, const Value& b);  // -1, 0, 1
 
 // The exact integer value of an integral v.

@@ -141,7 +141,8 @@ std::string fixed_field(reals::Real80 x, int width, int decimals) {
 Run triangle(const std::int32_t (&numbers)[6]) {
   const auto [x1, y1, x2, y2, x3, y3] = numbers;
   auto difference = [](std::int32_t a, std::int32_t b) {
-    return static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} - b)));
+    return static_cast<std::int64_t>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} - b)));
   };
   Value sides[3];
   const std::int64_t differences[3][2] = {
@@ -152,7 +153,8 @@ Run triangle(const std::int32_t (&numbers)[6]) {
   for (int i = 0; i < 3; ++i) {
     const auto [dy, dx] = differences[i];
     const std::uint64_t residue =
-        (static_cast<std::uint64_t>(dy * dy) + static_cast<std::uint64_t>(dx * dx)) % (std::uint64_t{1} << 32);
+        (static_cast<std::uint64_t>(dy * dy) + static_cast<std::uint64_t>(dx * dx)) %
+        (std::uint64_t{1} << 32);
     const std::int64_t squared_length = residue >= (std::uint64_t{1} << 31)
                                             ? static_cast<std::int64_t>(residue) - (std::int64_t{1} << 32)
                                             : static_cast<std::int64_t>(residue);

@@ -26,7 +26,7 @@ struct Decimal {
 Decimal decimal_of(reals::Real80 x);
 
 std::string text(reals::Real80 x, int n);
-std::string text(reals::Real80 x, const Decimal& decimal, int n);  // decimal = decimal_of(x)
+std::string text(reals::Real80 x, const Decimal& decimal, int n);   // decimal = decimal_of(x)
 std::string fixed_field(reals::Real80 x, int width, int decimals);  // write_fixed's bytes
 
 // What triarea leaves: its exit status and the bytes of output.txt.

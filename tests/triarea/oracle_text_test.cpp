@@ -32,7 +32,8 @@ Real80 sample(std::mt19937_64& random, int i) {
         for (int d = 0; d < digits; ++d) p *= 10;
         return p - 1;
       }();
-      const mpz_class decimal = oracle::from_uint64(std::uniform_int_distribution<std::uint64_t>(1, limit)(random));
+      const mpz_class decimal =
+          oracle::from_uint64(std::uniform_int_distribution<std::uint64_t>(1, limit)(random));
       const int e = std::uniform_int_distribution<int>(-27, 27)(random);
       mpz_class power;
       mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(e < 0 ? -e : e));

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "triarea/engine.h"
 #include "tests/triarea/real80_hex.h"
 #include "tests/triarea/x87_host.h"
+#include "triarea/engine.h"
 
 namespace {
 
@@ -43,19 +43,19 @@ class Draw {
     switch (below(8)) {
       case 0: return integer_bit;
       case 1: return ~0ull;
-      case 2: return integer_bit | (bits() >> below(64) << below(64));  // a run of bits
-      case 3: return integer_bit | (bits() >> 33 << 32);                // 32 significant bits
-      case 4: return integer_bit | (bits() & ((1ull << below(63)) - 1)); // low bits only
-      case 5: return ~0ull << below(64);                                 // ones then zeros
+      case 2: return integer_bit | (bits() >> below(64) << below(64));    // a run of bits
+      case 3: return integer_bit | (bits() >> 33 << 32);                  // 32 significant bits
+      case 4: return integer_bit | (bits() & ((1ull << below(63)) - 1));  // low bits only
+      case 5: return ~0ull << below(64);                                  // ones then zeros
       default: return integer_bit | bits();
     }
   }
 
   std::int32_t exponent() {
     switch (below(5)) {
-      case 0: return 1 + below(70);                // near underflow
-      case 1: return top_exponent - below(70);     // near overflow
-      case 2: return bias - 70 + below(140);       // near 1
+      case 0: return 1 + below(70);             // near underflow
+      case 1: return top_exponent - below(70);  // near overflow
+      case 2: return bias - 70 + below(140);    // near 1
       default: return 1 + below(top_exponent);
     }
   }
@@ -84,8 +84,8 @@ class Draw {
     if (pick < 70) return make(sign, 0, 0);
     if (pick < 74) return make(sign, 0x7FFF, integer_bit);
     if (pick < 80) return make(sign, 0x7FFF, integer_bit | (bits() >> 1 >> below(63)) | 1);
-    if (pick < 90) return make(sign, 0, significand() >> (1 + below(63)));  // denormal
-    if (pick < 93) return make(sign, 0, significand());                     // pseudo-denormal
+    if (pick < 90) return make(sign, 0, significand() >> (1 + below(63)));          // denormal
+    if (pick < 93) return make(sign, 0, significand());                             // pseudo-denormal
     if (pick < 96) return make(sign, 1 + below(top_exponent), significand() >> 1);  // unnormal
     return make(sign, 0x7FFF, bits() >> 1);  // pseudo-infinity or pseudo-NaN
   }
@@ -99,8 +99,14 @@ class Draw {
     switch (below(4)) {
       case 0: break;
       case 1: sig += static_cast<std::uint64_t>(below(5) - 2); break;
-      case 2: exp -= below(70); sig = significand(); break;
-      default: exp -= 64 + below(3); sig = integer_bit | (bits() & 3); break;
+      case 2:
+        exp -= below(70);
+        sig = significand();
+        break;
+      default:
+        exp -= 64 + below(3);
+        sig = integer_bit | (bits() & 3);
+        break;
     }
     if (exp == 0x7FFF || (sig & integer_bit) == 0) return any();
     return finite(sign, exp, sig);
@@ -142,8 +148,7 @@ class Draw {
   // Values near ±2^31, the ends of the 32-bit range: integers a few units
   // either side with fractions that are zero, ties or next to ties.
   Real80 near_long_limit() {
-    static constexpr std::uint64_t fractions[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0x80000001,
-                                                  0xFFFFFFFF};
+    static constexpr std::uint64_t fractions[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFF};
     const std::uint64_t integer = (1ull << 31) + static_cast<std::uint64_t>(below(7)) - 3;
     std::uint64_t sig = (integer << 32) | fractions[below(6)];  // 32 fraction bits
     std::int32_t exp = bias + 31;
@@ -200,8 +205,7 @@ std::string show(reals::Comparison c) {
 
 // Empty when both engines agree, else the operands and both outcomes.
 template <typename Operands, typename Call>
-std::string differ(const Operands& operands, const reals::Engine& soft, const reals::Engine& x87,
-                   Call call) {
+std::string differ(const Operands& operands, const reals::Engine& soft, const reals::Engine& x87, Call call) {
   auto soft_outcome = call(soft);
   const auto x87_outcome = call(x87);
   if (!x87_raises_denormal && (x87_outcome.flags & reals::fp_denormal) == 0) {
@@ -212,9 +216,7 @@ std::string differ(const Operands& operands, const reals::Engine& soft, const re
   return operands + "\n  software " + s + "\n  x87      " + h;
 }
 
-std::string pair_text(Real80 a, Real80 b) {
-  return real80_hex::format(a) + " " + real80_hex::format(b);
-}
+std::string pair_text(Real80 a, Real80 b) { return real80_hex::format(a) + " " + real80_hex::format(b); }
 
 std::pair<Real80, Real80> sum_operands(Draw& d) {
   if (d.chance(30)) return {d.any(), d.any()};
@@ -247,26 +249,19 @@ const Operation operations[] = {
     {"from_single",
      [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
        const std::uint32_t v = d.single_bits();
-       return differ(std::to_string(v), s, h,
-                     [&](const reals::Engine& e) { return e.from_single(v); });
+       return differ(std::to_string(v), s, h, [&](const reals::Engine& e) { return e.from_single(v); });
      }},
-    {"add",
-     [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
-       return binary<&reals::Engine::add>(d, s, h, sum_operands);
-     }},
-    {"sub",
-     [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
-       return binary<&reals::Engine::sub>(d, s, h, sum_operands);
-     }},
+    {"add", [](Draw& d, const reals::Engine& s,
+               const reals::Engine& h) { return binary<&reals::Engine::add>(d, s, h, sum_operands); }},
+    {"sub", [](Draw& d, const reals::Engine& s,
+               const reals::Engine& h) { return binary<&reals::Engine::sub>(d, s, h, sum_operands); }},
     {"mul",
      [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
-       return binary<&reals::Engine::mul>(
-           d, s, h, [](Draw& dd) { return product_operands(dd, false); });
+       return binary<&reals::Engine::mul>(d, s, h, [](Draw& dd) { return product_operands(dd, false); });
      }},
     {"div",
      [](Draw& d, const reals::Engine& s, const reals::Engine& h) {
-       return binary<&reals::Engine::div>(
-           d, s, h, [](Draw& dd) { return product_operands(dd, true); });
+       return binary<&reals::Engine::div>(d, s, h, [](Draw& dd) { return product_operands(dd, true); });
      }},
     {"sqrt",
      [](Draw& d, const reals::Engine& s, const reals::Engine& h) {

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "triarea/engine.h"
 #include "runtime/frame.h"
 #include "tests/support/process.h"
-#include "triarea/real80.h"
 #include "tests/triarea/real80_hex.h"
 #include "tests/triarea/x87_host.h"
+#include "triarea/engine.h"
+#include "triarea/real80.h"
 
 namespace {
 
@@ -34,8 +34,10 @@ constexpr std::uint32_t signalling_single = 0x7F800001;
 
 // Runs init_reals with "87" set to `value`, or absent when null.
 void init_with(const char* value) {
-  if (value != nullptr) setenv("87", value, 1);
-  else unsetenv("87");
+  if (value != nullptr)
+    setenv("87", value, 1);
+  else
+    unsetenv("87");
   reals::init_reals();
   unsetenv("87");
 }
@@ -126,11 +128,9 @@ constexpr std::uint16_t underflow_precision_unmasked = 0x1302;
 const Fault faults[] = {
     {"sqrt_of_minus_one", 0, "sqrt_real", [] { reals::sqrt_real(minus_one); }, 207},
     {"sqrt_of_minus_infinity", 0, "sqrt_real", [] { reals::sqrt_real(minus_infinity); }, 207},
-    {"infinity_minus_infinity", 0, "add_real",
-     [] { reals::add_real(plus_infinity, minus_infinity); }, 207},
+    {"infinity_minus_infinity", 0, "add_real", [] { reals::add_real(plus_infinity, minus_infinity); }, 207},
     {"zero_times_infinity", 0, "mul_real", [] { reals::mul_real(plus_zero, plus_infinity); }, 207},
-    {"signalling_single", 0, "real_from_single",
-     [] { reals::real_from_single(signalling_single); }, 207},
+    {"signalling_single", 0, "real_from_single", [] { reals::real_from_single(signalling_single); }, 207},
     {"unordered_compare", 0, "compare_real",
      [] { reals::compare_real(one, reals::sqrt_real(reals::real_from_single(0x7FC00000))); }, 207},
     {"quiet_compare_of_signalling_nan", 0, "compare_real_quiet",
@@ -141,8 +141,7 @@ const Fault faults[] = {
     {"overflow", 0, "mul_real", [] { reals::mul_real(largest, largest); }, 205},
     {"overflow_before_precision", precision_unmasked, "sub_real",
      [] { reals::sub_real(Real80::make(0xFFFE, ~0ull), largest); }, 205},
-    {"underflow", underflow_unmasked, "div_real",
-     [] { reals::div_real(smallest_normal, three); }, 206},
+    {"underflow", underflow_unmasked, "div_real", [] { reals::div_real(smallest_normal, three); }, 206},
     {"underflow_before_precision", underflow_precision_unmasked, "mul_real",
      [] { reals::mul_real(smallest_normal, smallest_normal); }, 206},
     {"precision_alone", precision_unmasked, "div_real", [] { reals::div_real(one, three); }, 207},
@@ -229,16 +228,15 @@ TEST_P(EngineTest, RoundsTiesToEven) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {{5, 2}, {7, 2}, {-5, 2}, {9, 4}};
   const std::int32_t expected[] = {2, 4, -2, 2};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Real80 x = reals::div_real(reals::real_from_long(cases[i].first),
-                                     reals::real_from_long(cases[i].second));
+    const Real80 x =
+        reals::div_real(reals::real_from_long(cases[i].first), reals::real_from_long(cases[i].second));
     EXPECT_EQ(reals::round_real(x), reals::real_from_long(expected[i])) << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, EngineTest, testing::Values("N", "Y"),
-                         [](const auto& info) {
-                           return std::string(*info.param == 'Y' ? "x87" : "software");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothEngines, EngineTest, testing::Values("N", "Y"), [](const auto& info) {
+  return std::string(*info.param == 'Y' ? "x87" : "software");
+});
 
 // --- mul_long ----------------------------------------------------------------
 
@@ -247,9 +245,14 @@ TEST(MulLong, KeepsTheLow32BitsOfTheProduct) {
     std::int32_t a, b, product;
   };
   const Case cases[] = {
-      {65536, 65536, 0},          {46341, 46341, -2147479015}, {-3, 7, -21},
-      {INT_MAX, 2, -2},           {INT_MIN, -1, INT_MIN},      {INT_MIN, INT_MIN, 0},
-      {-46341, 46341, 2147479015}, {123456789, 987654321, -67153019},
+      {65536, 65536, 0},
+      {46341, 46341, -2147479015},
+      {-3, 7, -21},
+      {INT_MAX, 2, -2},
+      {INT_MIN, -1, INT_MIN},
+      {INT_MIN, INT_MIN, 0},
+      {-46341, 46341, 2147479015},
+      {123456789, 987654321, -67153019},
   };
   for (const Case& c : cases) EXPECT_EQ(reals::mul_long(c.a, c.b), c.product) << c.a << " " << c.b;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "triarea/engine.h"
 #include "tests/triarea/real80_hex.h"
+#include "triarea/engine.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ using reals::Real80;
 // The vectors' flag bits (inexact, underflow, overflow, infinite, invalid)
 // as x87 status bits; they do not record the denormal-operand flag.
 std::uint8_t x87_flags(unsigned vector_flags) {
-  static constexpr std::uint8_t bits[] = {reals::fp_precision, reals::fp_underflow,
-                                          reals::fp_overflow, reals::fp_zero_divide,
-                                          reals::fp_invalid};
+  static constexpr std::uint8_t bits[] = {reals::fp_precision, reals::fp_underflow, reals::fp_overflow,
+                                          reals::fp_zero_divide, reals::fp_invalid};
   std::uint8_t flags = 0;
   for (int i = 0; i < 5; ++i) {
     if ((vector_flags >> i) & 1) flags |= bits[i];
@@ -96,8 +95,8 @@ Outcome run_line(const Engine& engine, const Operation& op, const std::string& l
     case Shape::less:
     case Shape::less_equal: {
       const reals::Comparison c = engine.compare(real80_hex::parse(a), real80_hex::parse(b));
-      const bool holds = c.order == reals::Order::less ||
-                         (op.shape == Shape::less_equal && c.order == reals::Order::equal);
+      const bool holds =
+          c.order == reals::Order::less || (op.shape == Shape::less_equal && c.order == reals::Order::equal);
       result = holds ? "1" : "0";
       raised = c.flags;
       break;
@@ -118,8 +117,7 @@ Outcome run_line(const Engine& engine, const Operation& op, const std::string& l
     }
   }
   raised &= ~reals::fp_denormal;
-  return {z + " " + real80_hex::flag_names(expected_flags),
-          result + " " + real80_hex::flag_names(raised)};
+  return {z + " " + real80_hex::flag_names(expected_flags), result + " " + real80_hex::flag_names(raised)};
 }
 
 struct EngineCase {
@@ -137,8 +135,7 @@ std::vector<EngineCase> engines() {
 void PrintTo(const EngineCase& e, std::ostream* os) { *os << e.name; }
 void PrintTo(const Operation& op, std::ostream* os) { *os << op.file; }
 
-class VectorTest
-    : public testing::TestWithParam<std::tuple<EngineCase, Operation>> {};
+class VectorTest : public testing::TestWithParam<std::tuple<EngineCase, Operation>> {};
 
 TEST_P(VectorTest, EveryLineMatches) {
   const auto& [engine_case, op] = GetParam();
@@ -149,18 +146,19 @@ TEST_P(VectorTest, EveryLineMatches) {
   for (std::string line; std::getline(file, line); ++lines) {
     const Outcome outcome = run_line(*engine, op, line);
     if (outcome.expected != outcome.actual && ++failures <= 10) {
-      ADD_FAILURE() << op.file << " line " << lines + 1 << ": " << line
-                    << "\n  expected " << outcome.expected << "\n  got      " << outcome.actual;
+      ADD_FAILURE() << op.file << " line " << lines + 1 << ": " << line << "\n  expected " << outcome.expected
+                    << "\n  got      " << outcome.actual;
     }
   }
   EXPECT_GT(lines, 0);
   EXPECT_EQ(failures, 0) << "of " << lines << " lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllFiles, VectorTest, testing::Combine(testing::ValuesIn(engines()), testing::ValuesIn(operations)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).file;
-    });
+INSTANTIATE_TEST_SUITE_P(AllFiles, VectorTest,
+                         testing::Combine(testing::ValuesIn(engines()), testing::ValuesIn(operations)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).file;
+                         });
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/triarea/fixed_engines.h"
 #include "tests/triarea/oracle_scale.h"
 #include "tests/triarea/oracle_text.h"
-#include "tests/support/process.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ void triangle(std::mt19937_64& random, int i, Numbers& n) {
       break;
     }
     default:
-      for (auto& v : n) v = random() & 1 ? uniform(random, INT32_MIN, INT32_MIN + 70000) : uniform(random, INT32_MAX - 70000, INT32_MAX);
+      for (auto& v : n)
+        v = random() & 1 ? uniform(random, INT32_MIN, INT32_MIN + 70000)
+                         : uniform(random, INT32_MAX - 70000, INT32_MAX);
       break;
   }
 }
@@ -105,8 +107,8 @@ TEST_P(TriareaOracle, RandomTrianglesMatch) {
     const std::string output = dir.read("output.txt").value_or("(no output.txt)");
     if (status != expected.status || output != expected.output) {
       ++mismatches;
-      ADD_FAILURE() << input << ": expected status " << expected.status << " and " << expected.output << ", got "
-                    << status << " and " << output;
+      ADD_FAILURE() << input << ": expected status " << expected.status << " and " << expected.output
+                    << ", got " << status << " and " << output;
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <regex>
 
-#include "tests/triarea/fixed_engines.h"
 #include "tests/support/process.h"
+#include "tests/triarea/fixed_engines.h"
 
 namespace {
 
@@ -26,19 +26,21 @@ const Case cases[] = {
     {"0 0 30000 1 1 30000", 0, "449999999.500\r\n"},
     {"", 0, "0.000\r\n"},
     {"0 0\r\n3\t0\r\n\r\n0 4 and then $ome text", 0, "6.000\r\n"},
-    {"0 0 1 1 2 2", 0, "0.000\r\n"},                       // collinear, product exactly 0
-    {"0 0 65536 0 0 1", 0, "0.000\r\n"},                   // 65536^2 wraps to 0
-    {"-2147483648 0 2147483647 0 0 0", 0, "0.000\r\n"},    // x2 - x1 wraps to -1
-    {"$7FFFFFFF 0 -$7FFFFFFF 0 0 0", 0, "0.000\r\n"},      // x2 - x1 wraps to 2
-    {"0 0 4 4 -1 -1", 207, ""},                            // Heron's product rounds below 0
-    {"0 0 46340 0 0 46340", 207, ""},                      // side b's sum wraps negative
-    {"0 0 46341 0 0 0", 207, ""},                          // side a's square wraps negative
+    {"0 0 1 1 2 2", 0, "0.000\r\n"},                     // collinear, product exactly 0
+    {"0 0 65536 0 0 1", 0, "0.000\r\n"},                 // 65536^2 wraps to 0
+    {"-2147483648 0 2147483647 0 0 0", 0, "0.000\r\n"},  // x2 - x1 wraps to -1
+    {"$7FFFFFFF 0 -$7FFFFFFF 0 0 0", 0, "0.000\r\n"},    // x2 - x1 wraps to 2
+    {"0 0 4 4 -1 -1", 207, ""},                          // Heron's product rounds below 0
+    {"0 0 46340 0 0 46340", 207, ""},                    // side b's sum wraps negative
+    {"0 0 46341 0 0 0", 207, ""},                        // side a's square wraps negative
     {"0 0 3 x 0 4", 106, ""},
 };
 
 class TriareaProgram : public ::testing::TestWithParam<fixed_engines::Engine> {
  protected:
-  Outcome run() { return testing_support::run_program("triarea", dir_.path(), fixed_engines::environment(GetParam())); }
+  Outcome run() {
+    return testing_support::run_program("triarea", dir_.path(), fixed_engines::environment(GetParam()));
+  }
   TempDir dir_;
 };
 
@@ -47,7 +49,8 @@ TEST_P(TriareaProgram, WritesTheAreaOrEndsWithTheRunTimeError) {
     TempDir dir;
     dir.write("input.txt", c.input);
     dir.write("output.txt", "left over from an earlier run");
-    const Outcome outcome = testing_support::run_program("triarea", dir.path(), fixed_engines::environment(GetParam()));
+    const Outcome outcome =
+        testing_support::run_program("triarea", dir.path(), fixed_engines::environment(GetParam()));
     EXPECT_EQ(outcome.status, c.status) << c.input;
     EXPECT_EQ(dir.read("output.txt"), c.output) << c.input;
     EXPECT_EQ(dir.read("input.txt"), c.input);
@@ -57,7 +60,8 @@ TEST_P(TriareaProgram, WritesTheAreaOrEndsWithTheRunTimeError) {
     } else {
       // 207 is reported where the square root failed, in the arithmetic.
       const char* segment = c.status == 207 ? "0031" : "0030";
-      const std::regex report("Runtime error " + std::to_string(c.status) + " at " + segment + ":[0-9A-F]{4}\\.\r\n");
+      const std::regex report("Runtime error " + std::to_string(c.status) + " at " + segment +
+                              ":[0-9A-F]{4}\\.\r\n");
       EXPECT_TRUE(std::regex_match(outcome.out, report)) << c.input << ": " << outcome.out;
     }
   }
@@ -75,7 +79,8 @@ TEST_P(TriareaProgram, ReportsBothNegativeSquareRootsAtTheSameLocation) {
 TEST_P(TriareaProgram, WithoutInputLeavesNoOutputFile) {
   const Outcome outcome = run();
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("Runtime error 002 at 0030:[0-9A-F]{4}\\.\r\n"))) << outcome.out;
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("Runtime error 002 at 0030:[0-9A-F]{4}\\.\r\n")))
+      << outcome.out;
   EXPECT_EQ(dir_.read("output.txt"), std::nullopt);
 }
 

@@ -16,8 +16,7 @@ inline void mul(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64
 }
 
 // q and r of hi:lo / d; requires hi < d, so q fits in 64 bits.
-inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q,
-                std::uint64_t& r) {
+inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
   const u128 n = (static_cast<u128>(hi) << 64) | lo;
   q = static_cast<std::uint64_t>(n / d);
   r = lo - q * d;  // n - q·d < d: its low word is all of it

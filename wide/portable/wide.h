@@ -20,8 +20,7 @@ inline void mul(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64
 }
 
 // One quotient digit of (u:next) / v with v normalised; u < v·digit.
-inline std::uint64_t divide_step(std::uint64_t u, std::uint64_t next, std::uint64_t v,
-                                 std::uint64_t& rest) {
+inline std::uint64_t divide_step(std::uint64_t u, std::uint64_t next, std::uint64_t v, std::uint64_t& rest) {
   const std::uint64_t v1 = v >> 32, v0 = v & low_digit;
   std::uint64_t q = u / v1, rhat = u - q * v1;
   while (q >= digit || q * v0 > ((rhat << 32) | next)) {
@@ -34,8 +33,7 @@ inline std::uint64_t divide_step(std::uint64_t u, std::uint64_t next, std::uint6
 }
 
 // q and r of hi:lo / d; requires hi < d, so q fits in 64 bits.
-inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q,
-                std::uint64_t& r) {
+inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
   const int s = std::countl_zero(d);
   const std::uint64_t v = d << s;
   const std::uint64_t u = s == 0 ? hi : (hi << s) | (lo >> (64 - s));

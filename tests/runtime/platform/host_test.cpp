@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/platform.h"
-#include "tests/support/temp_dir.h"
 #include "runtime/text_file.h"
+#include "tests/support/temp_dir.h"
 
 using namespace runtime;
 using testing_support::TempDir;
@@ -48,8 +48,10 @@ TEST_F(RealFiles, OpenFailures) {
     const char* name;
     void (*open)(TextFile&);
     std::uint16_t number;
-  } cases[] = {{"missing.txt", open_read, 2},         {"nowhere/input.txt", open_read, 3},
-               {"nowhere/output.txt", open_write, 3}, {"folder", open_read, 5},
+  } cases[] = {{"missing.txt", open_read, 2},
+               {"nowhere/input.txt", open_read, 3},
+               {"nowhere/output.txt", open_write, 3},
+               {"folder", open_read, 5},
                {"folder", open_write, 5}};
   for (const auto& c : cases) {
     io_status = 0;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/faults.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
 #include "runtime/platform/posix_host.h"
+#include "tests/support/faults.h"
 #include "tests/support/process.h"
 
 using namespace runtime;
@@ -87,11 +87,10 @@ TEST(PosixHost, DispositionsWhileRunningAndPutBack) {
     Handler found;
     Handler during;
   } cases[] = {
-      {SIGINT, SIG_IGN, handled},        {SIGINT, SIG_DFL, handled},
-      {SIGQUIT, marker_handler, handled}, {SIGTERM, SIG_DFL, handled},
-      {SIGTERM, SIG_IGN, SIG_IGN},       {SIGHUP, SIG_DFL, handled},
-      {SIGHUP, SIG_IGN, SIG_IGN},        {SIGPIPE, SIG_DFL, SIG_IGN},
-      {SIGPIPE, marker_handler, SIG_IGN}, {SIGXFSZ, SIG_DFL, SIG_IGN},
+      {SIGINT, SIG_IGN, handled},  {SIGINT, SIG_DFL, handled},  {SIGQUIT, marker_handler, handled},
+      {SIGTERM, SIG_DFL, handled}, {SIGTERM, SIG_IGN, SIG_IGN}, {SIGHUP, SIG_DFL, handled},
+      {SIGHUP, SIG_IGN, SIG_IGN},  {SIGPIPE, SIG_DFL, SIG_IGN}, {SIGPIPE, marker_handler, SIG_IGN},
+      {SIGXFSZ, SIG_DFL, SIG_IGN},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -104,14 +103,16 @@ TEST(PosixHost, DispositionsWhileRunningAndPutBack) {
       platform::restore_handlers();
       struct sigaction after {};
       sigaction(c.signal, nullptr, &after);
-      const bool during_ok = c.during == handled
-                                 ? during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL &&
-                                       during.sa_handler != c.found
-                                 : during.sa_handler == c.during;
+      const bool during_ok =
+          c.during == handled
+              ? during.sa_handler != SIG_IGN && during.sa_handler != SIG_DFL && during.sa_handler != c.found
+              : during.sa_handler == c.during;
       platform::exit_process(during_ok && after.sa_handler == c.found ? 0 : 1);
     });
     EXPECT_EQ(outcome.status, 0) << strsignal(c.signal) << ", found "
-                                 << (c.found == SIG_IGN ? "ignored" : c.found == SIG_DFL ? "default" : "a handler");
+                                 << (c.found == SIG_IGN   ? "ignored"
+                                     : c.found == SIG_DFL ? "default"
+                                                          : "a handler");
   }
 }
 
@@ -173,9 +174,8 @@ TEST(HostErrors, RefusedWritesByKindOfFile) {
     int error;
     std::uint16_t status;
   } cases[] = {
-      {disk_file, 0, 101},      {disk_file, ENOSPC, 101}, {disk_file, EFBIG, 101},
-      {disk_file, EPIPE, 160},  {"/dev/null", 0, 0},      {"/dev/null", ENOSPC, 160},
-      {"/dev/null", EFBIG, 160}, {"/dev/null", EPIPE, 160},
+      {disk_file, 0, 101}, {disk_file, ENOSPC, 101},   {disk_file, EFBIG, 101},   {disk_file, EPIPE, 160},
+      {"/dev/null", 0, 0}, {"/dev/null", ENOSPC, 160}, {"/dev/null", EFBIG, 160}, {"/dev/null", EPIPE, 160},
   };
   for (const auto& c : cases) {
     runtime::TextFile file{};

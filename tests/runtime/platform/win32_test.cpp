@@ -10,8 +10,8 @@
 #include "runtime/frame.h"
 #include "runtime/platform.h"
 #include "runtime/platform/win32_host.h"
-#include "tests/support/temp_dir.h"
 #include "runtime/text_file.h"
+#include "tests/support/temp_dir.h"
 
 using namespace runtime;
 using platform::win32::host_calls;
@@ -72,12 +72,12 @@ struct Mapping {
 
 std::vector<Mapping> mappings() {
   std::vector<Mapping> table = {
-      {ERROR_FILE_NOT_FOUND, 2},        {ERROR_PATH_NOT_FOUND, 3},    {ERROR_TOO_MANY_OPEN_FILES, 4},
-      {ERROR_ACCESS_DENIED, 5},         {ERROR_INVALID_HANDLE, 6},    {ERROR_SHARING_VIOLATION, 5},
-      {ERROR_LOCK_VIOLATION, 5},        {ERROR_INVALID_NAME, 3},      {ERROR_BAD_PATHNAME, 3},
-      {ERROR_DIRECTORY, 3},             {ERROR_FILENAME_EXCED_RANGE, 3},
-      {ERROR_NOT_ENOUGH_MEMORY, 162},   {ERROR_INVALID_PARAMETER, 162}, {ERROR_NOT_SUPPORTED, 162},
-      {ERROR_WRONG_DISK, 162},          {ERROR_NETNAME_DELETED, 162}};
+      {ERROR_FILE_NOT_FOUND, 2},      {ERROR_PATH_NOT_FOUND, 3},       {ERROR_TOO_MANY_OPEN_FILES, 4},
+      {ERROR_ACCESS_DENIED, 5},       {ERROR_INVALID_HANDLE, 6},       {ERROR_SHARING_VIOLATION, 5},
+      {ERROR_LOCK_VIOLATION, 5},      {ERROR_INVALID_NAME, 3},         {ERROR_BAD_PATHNAME, 3},
+      {ERROR_DIRECTORY, 3},           {ERROR_FILENAME_EXCED_RANGE, 3}, {ERROR_NOT_ENOUGH_MEMORY, 162},
+      {ERROR_INVALID_PARAMETER, 162}, {ERROR_NOT_SUPPORTED, 162},      {ERROR_WRONG_DISK, 162},
+      {ERROR_NETNAME_DELETED, 162}};
   // The device errors: write protect (19) to general failure (31).
   for (DWORD code = ERROR_WRITE_PROTECT; code <= ERROR_GEN_FAILURE; ++code) {
     table.push_back({code, static_cast<std::uint16_t>(150 + code - ERROR_WRITE_PROTECT)});
@@ -192,7 +192,8 @@ TEST_F(Win32Host, FilesGetHandlesFiveToNineteen) {
   EXPECT_EQ(handle, 8);
   handles[3] = handle;
   for (platform::Handle h : handles) EXPECT_EQ(platform::close_handle(h), 0);
-  for (platform::Handle h : {3, 4, 20, 1000}) EXPECT_EQ(platform::close_handle(static_cast<platform::Handle>(h)), 6);
+  for (platform::Handle h : {3, 4, 20, 1000})
+    EXPECT_EQ(platform::close_handle(static_cast<platform::Handle>(h)), 6);
 }
 
 // ---- Devices and file attributes ----
@@ -290,7 +291,10 @@ BOOL WINAPI capturing_ctrl_handler(PHANDLER_ROUTINE routine, BOOL add) {
 // Calls the control handler on a thread of its own, as Windows does.
 void press(DWORD event) {
   const HANDLE thread = CreateThread(
-      nullptr, 0, [](LPVOID event) -> DWORD { return control_handler(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(event))); },
+      nullptr, 0,
+      [](LPVOID event) -> DWORD {
+        return control_handler(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(event)));
+      },
       reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(event)), 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
