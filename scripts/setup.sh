@@ -38,6 +38,8 @@ declare -A groups=(
   # The packages' checks: lintian, the manual pages through groff and mandoc,
   # and the bare root the Debian package is installed into.
   [package]="lintian groff mandoc mmdebstrap"
+  # CI's check of the sources' style, over the files git tracks.
+  [format]="clang-format git"
 )
 # Foreign architectures whose packages a group names (Debian multiarch).
 declare -A architectures=([cross]=arm64 [armhf]=armhf [i686]=i386)
