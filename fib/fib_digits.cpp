@@ -169,18 +169,22 @@ std::int64_t split(std::int64_t v, Limb base, Limb& limb) {
 
 // The three linear combinations of the doubling, limb by limb, each with its
 // carry: F(2k+1) = 4 s1 - s0 + 2(-1)^k, F(2k-1) = s1 + s0, F(2k) = their
-// difference.
+// difference. The sum's carry is 0 or 1 and the difference's borrow 0 or 1,
+// so that one comparison settles each.
 struct Combinations {
   std::int64_t carry_next;  // F(2k+1)
-  std::int64_t carry_prev;  // F(2k-1)
-  std::int64_t carry_even;  // F(2k)
+  Limb carry_prev;          // F(2k-1)
+  Limb borrow_even;         // F(2k)
 
   void limb(Limb s1, Limb s0, Limb base, Limb& next, Limb& prev, Limb& even) {
-    const auto a = static_cast<std::int64_t>(s1), b = static_cast<std::int64_t>(s0);
-    carry_next = split(4 * a - b + carry_next, base, next);
-    carry_prev = split(a + b + carry_prev, base, prev);
-    carry_even =
-        split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) + carry_even, base, even);
+    carry_next =
+        split(4 * static_cast<std::int64_t>(s1) - static_cast<std::int64_t>(s0) + carry_next, base, next);
+    prev = s1 + s0 + carry_prev;
+    carry_prev = prev >= base;
+    if (carry_prev != 0) prev -= base;
+    even = next - prev - borrow_even;
+    borrow_even = next < prev + borrow_even;
+    if (borrow_even != 0) even += base;
   }
 };
 
