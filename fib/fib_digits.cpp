@@ -49,13 +49,24 @@ std::uint16_t significant(const Limb* limbs, unsigned length) {
 using Signed = std::int64_t;
 
 // columns[k] += a * y[k] for k < count: eight at a time, since squaring is
-// where the time goes.
+// where the time goes, after the count % 8 left over, which a jump takes.
 template <typename Digit>
 void add_row(wide::Sum* columns, Digit a, const Digit* y, unsigned count) {
-  for (; count >= 8; count -= 8, columns += 8, y += 8) {
+  switch (count % 8) {
+    case 7: columns[6].add_product(a, y[6]); [[fallthrough]];
+    case 6: columns[5].add_product(a, y[5]); [[fallthrough]];
+    case 5: columns[4].add_product(a, y[4]); [[fallthrough]];
+    case 4: columns[3].add_product(a, y[3]); [[fallthrough]];
+    case 3: columns[2].add_product(a, y[2]); [[fallthrough]];
+    case 2: columns[1].add_product(a, y[1]); [[fallthrough]];
+    case 1: columns[0].add_product(a, y[0]); [[fallthrough]];
+    case 0: break;
+  }
+  columns += count % 8;
+  y += count % 8;
+  for (unsigned turns = count / 8; turns > 0; --turns, columns += 8, y += 8) {
     for (int k = 0; k < 8; ++k) columns[k].add_product(a, y[k]);
   }
-  for (; count > 0; --count) (columns++)->add_product(a, *y++);
 }
 
 template <typename Digit>
@@ -65,22 +76,20 @@ wide::Sum product(Digit a, Digit b) {
   return p;
 }
 
-// columns[c] = cross[c] of x^2 (n limbs, n > 0) for c < count. Row by row
-// from the top, so that row i is the first to reach columns 2i + 1 and
+// columns[c] = cross[c] of x^2 (n limbs, n > 0) for all 2n columns. Row by
+// row from the top, so that row i is the first to reach columns 2i + 1 and
 // 2i + 2 and sets them: nothing needs clearing beforehand.
 template <typename Digit>
-void cross_columns(const Digit* x, unsigned n, wide::Sum* columns, unsigned count) {
-  for (unsigned c : {0u, 2 * n - 2, 2 * n - 1}) {
-    if (c < count) columns[c] = {};
-  }
-  for (unsigned i = n - 1; i-- > 0;) {
-    const unsigned end = n < count - i ? n : count - i;  // the row's j < end
-    if (i + 1 >= end) continue;
+void cross_columns(const Digit* x, unsigned n, wide::Sum* columns) {
+  columns[0] = {};
+  columns[2 * n - 2] = {};
+  columns[2 * n - 1] = {};
+  if (n < 2) return;
+  columns[2 * n - 3] = product(x[n - 2], x[n - 1]);
+  for (unsigned i = n - 2; i-- > 0;) {
     columns[2 * i + 1] = product(x[i], x[i + 1]);
-    if (i + 2 < end) {
-      columns[2 * i + 2] = product(x[i], x[i + 2]);
-      add_row(columns + 2 * i + 3, x[i], x + i + 3, end - i - 3);
-    }
+    columns[2 * i + 2] = product(x[i], x[i + 2]);
+    add_row(columns + 2 * i + 3, x[i], x + i + 3, n - i - 3);
   }
 }
 
@@ -107,14 +116,14 @@ Signed difference_space[largest_square];
 void split_cross_columns(const Limb* x, unsigned n, wide::Sum* columns) {
   const unsigned h = (n + 1) / 2, n1 = n - h;
   const Limb* const x1 = x + h;
-  cross_columns(x, h, columns, 2 * h);
-  cross_columns(x1, n1, columns + 2 * h, 2 * n1);
+  cross_columns(x, h, columns);
+  cross_columns(x1, n1, columns + 2 * h);
   Signed* const d = difference_space;
   for (unsigned i = 0; i < h; ++i) {
     d[i] = static_cast<Signed>(x[i]) - (i < n1 ? static_cast<Signed>(x1[i]) : 0);
   }
   wide::Sum* const m = middle_space;
-  cross_columns(d, h, m, 2 * h);
+  cross_columns(d, h, m);
   for (unsigned c = 0; c < 2 * h; ++c) {
     wide::Sum sum = columns[c];
     if (c < 2 * n1) sum.add(columns[2 * h + c]);
@@ -136,7 +145,7 @@ void square(const Number& a, Number& out, const Modulus& mod) {
   if (n >= split_limbs && count == 2 * n) {
     split_cross_columns(a.limbs, n, columns);
   } else {
-    cross_columns(a.limbs, n, columns, count);
+    cross_columns(a.limbs, n, columns);
   }
   // Column c doubled, with its diagonal square and the carry. Full limbs come
   // in pairs, even then odd; the top limb of the modulus, when reached, wraps
