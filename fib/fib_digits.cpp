@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 
 #include "wide.h"
 
