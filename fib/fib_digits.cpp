@@ -39,54 +39,130 @@ std::uint16_t significant(const Limb* limbs, unsigned length) {
   return static_cast<std::uint16_t>(length);
 }
 
-Limb limb_at(const Number& x, unsigned i) { return i < x.length ? x.limbs[i] : 0; }
+// Squares are summed column by column before any carry: column c of x^2 is
+// 2 cross[c] + diag[c], where cross[c] sums x[i] x[j] over i < j, i + j = c,
+// and diag[c] is x[c / 2]^2 for even c. The cross sums are built row by row
+// in 128-bit sums; one pass then doubles them, adds the diagonal and carries.
 
-// sum += lo[k] * hi[-k] for k < count, unrolled.
-template <int count>
-void add_pairs(wide::Sum& sum, const Limb* lo, const Limb* hi) {
-  for (int k = 0; k < count; ++k) sum.add_product(lo[k], hi[-k]);
+// A limb of Karatsuba's difference x0 - x1, taken limb by limb, is signed.
+using Signed = std::int64_t;
+
+// columns[k] += a * y[k] for k < count: eight at a time, since squaring is
+// where the time goes, after the count % 8 left over, which a jump takes.
+template <typename Digit>
+void add_row(wide::Sum* columns, Digit a, const Digit* y, unsigned count) {
+  switch (count % 8) {
+    case 7: columns[6].add_product(a, y[6]); [[fallthrough]];
+    case 6: columns[5].add_product(a, y[5]); [[fallthrough]];
+    case 5: columns[4].add_product(a, y[4]); [[fallthrough]];
+    case 4: columns[3].add_product(a, y[3]); [[fallthrough]];
+    case 3: columns[2].add_product(a, y[2]); [[fallthrough]];
+    case 2: columns[1].add_product(a, y[1]); [[fallthrough]];
+    case 1: columns[0].add_product(a, y[0]); [[fallthrough]];
+    case 0: break;
+  }
+  columns += count % 8;
+  y += count % 8;
+  for (unsigned turns = count / 8; turns > 0; --turns, columns += 8, y += 8) {
+    for (int k = 0; k < 8; ++k) columns[k].add_product(a, y[k]);
+  }
 }
 
-// Sum of x[i] * x[j] over `pairs` pairs i < j with i + j constant, walking i
-// up from lo and j down from hi: eight pairs at a time, since squaring is
-// where the time goes, then the 4, 2 and 1 left over.
-wide::Sum cross_products(const Limb* lo, const Limb* hi, unsigned pairs) {
-  wide::Sum sum;
-  for (; pairs >= 8; pairs -= 8, lo += 8, hi -= 8) add_pairs<8>(sum, lo, hi);
-  if (pairs & 4) {
-    add_pairs<4>(sum, lo, hi);
-    lo += 4;
-    hi -= 4;
-  }
-  if (pairs & 2) {
-    add_pairs<2>(sum, lo, hi);
-    lo += 2;
-    hi -= 2;
-  }
-  if (pairs & 1) sum.add_product(*lo, *hi);
-  return sum;
+template <typename Digit>
+wide::Sum product(Digit a, Digit b) {
+  wide::Sum p;
+  p.add_product(a, b);
+  return p;
 }
 
-// The low `columns` limbs of x^2 (n limbs), column by column: each column sums
-// its cross products once, doubles them and adds the diagonal square. The
-// last column wraps at `last_base`.
-void square_columns(const Limb* x, unsigned n, Limb* out, unsigned columns, Limb last_base) {
-  wide::Sum carry;
-  for (unsigned column = 0; column < columns; ++column) {
-    const unsigned first = column < n ? 0 : column - n + 1;
-    carry.add_twice(cross_products(x + first, x + (column - first), (column + 1) / 2 - first));
-    if (column % 2 == 0) carry.add_product(x[column / 2], x[column / 2]);
-    out[column] = carry.divide(column + 1 == columns ? last_base : limb_base);
+// columns[c] = cross[c] of x^2 (n limbs, n > 0) for all 2n columns. Row by
+// row from the top, so that row i is the first to reach columns 2i + 1 and
+// 2i + 2 and sets them: nothing needs clearing beforehand.
+template <typename Digit>
+void cross_columns(const Digit* x, unsigned n, wide::Sum* columns) {
+  columns[0] = {};
+  columns[2 * n - 2] = {};
+  columns[2 * n - 1] = {};
+  if (n < 2) return;
+  columns[2 * n - 3] = product(x[n - 2], x[n - 1]);
+  for (unsigned i = n - 2; i-- > 0;) {
+    columns[2 * i + 1] = product(x[i], x[i + 1]);
+    columns[2 * i + 2] = product(x[i], x[i + 2]);
+    add_row(columns + 2 * i + 3, x[i], x + i + 3, n - i - 3);
   }
+}
+
+// Squares of at least this many limbs, uncut by the capacity, are split once
+// in halves (Karatsuba): three squares of half the size instead of one. At
+// fibbig's largest squares that saves a quarter of the products; below about
+// this size the sums it adds cost more than the products it saves.
+constexpr unsigned split_limbs = 80;
+
+// The largest square: F(16383), the last one squared for m <= 32767, has 191
+// limbs. Static space for its columns and for Karatsuba's middle square.
+constexpr unsigned largest_square = 191;
+wide::Sum column_space[2 * largest_square];
+wide::Sum middle_space[2 * largest_square];
+Signed difference_space[largest_square];
+
+// columns[c] for all 2n columns through three half-size squares: with
+// h = ceil(n / 2) and x = x0 + x1 base^h, the columns
+//   cross(x0^2) + m base^h + cross(x1^2) base^2h
+// have the same value after the doubling and the diagonal, where
+// m = x0 x1 = cross(x0^2) + cross(x1^2) - cross(d^2) + (x0[t] x1[t] in
+// column 2t) and d = x0 - x1 limb by limb, without borrows. Every column
+// stays non-negative.
+void split_cross_columns(const Limb* x, unsigned n, wide::Sum* columns) {
+  const unsigned h = (n + 1) / 2, n1 = n - h;
+  const Limb* const x1 = x + h;
+  cross_columns(x, h, columns);
+  cross_columns(x1, n1, columns + 2 * h);
+  Signed* const d = difference_space;
+  for (unsigned i = 0; i < h; ++i) {
+    d[i] = static_cast<Signed>(x[i]) - (i < n1 ? static_cast<Signed>(x1[i]) : 0);
+  }
+  wide::Sum* const m = middle_space;
+  cross_columns(d, h, m);
+  for (unsigned c = 0; c < 2 * h; ++c) {
+    wide::Sum sum = columns[c];
+    if (c < 2 * n1) sum.add(columns[2 * h + c]);
+    sum.subtract(m[c]);
+    if (c % 2 == 0 && c / 2 < n1) sum.add_product(x[c / 2], x1[c / 2]);
+    m[c] = sum;
+  }
+  for (unsigned c = 0; c < 2 * h; ++c) columns[h + c].add(m[c]);
 }
 
 // out = a^2 modulo 10^capacity: only a square that reaches the top limb is
 // cut to the capacity.
 void square(const Number& a, Number& out, const Modulus& mod) {
   const unsigned n = a.length;
-  const unsigned columns = 2 * n < mod.limbs ? 2 * n : mod.limbs;
-  square_columns(a.limbs, n, out.limbs, columns, columns == mod.limbs ? mod.top_base : limb_base);
-  out.length = significant(out.limbs, columns);
+  out.length = 0;
+  if (n == 0) return;
+  const unsigned count = 2 * n < mod.limbs ? 2 * n : mod.limbs;
+  wide::Sum* const columns = column_space;
+  if (n >= split_limbs && count == 2 * n) {
+    split_cross_columns(a.limbs, n, columns);
+  } else {
+    cross_columns(a.limbs, n, columns);
+  }
+  // Column c doubled, with its diagonal square and the carry. Full limbs come
+  // in pairs, even then odd; the top limb of the modulus, when reached, wraps
+  // at its own base.
+  wide::Sum carry;
+  const auto column = [&](unsigned c, Limb base) {
+    carry.add_twice(columns[c]);
+    if (c % 2 == 0) carry.add_product(a.limbs[c / 2], a.limbs[c / 2]);
+    out.limbs[c] = carry.divide(base);
+  };
+  const unsigned full = count < mod.limbs ? count : mod.limbs - 1u;
+  unsigned c = 0;
+  for (; c + 2 <= full; c += 2) {
+    column(c, limb_base);
+    column(c + 1, limb_base);
+  }
+  for (; c < count; ++c) column(c, c < full ? limb_base : mod.top_base);
+  out.length = significant(out.limbs, count);
 }
 
 // v = carry * base + limb with 0 <= limb < base, for -2 base <= v < 6 base;
@@ -101,43 +177,48 @@ std::int64_t split(std::int64_t v, Limb base, Limb& limb) {
 
 // The three linear combinations of the doubling, limb by limb, each with its
 // carry: F(2k+1) = 4 s1 - s0 + 2(-1)^k, F(2k-1) = s1 + s0, F(2k) = their
-// difference.
+// difference. The sum's carry is 0 or 1 and the difference's borrow 0 or 1,
+// so that one comparison settles each.
 struct Combinations {
   std::int64_t carry_next;  // F(2k+1)
-  std::int64_t carry_prev;  // F(2k-1)
-  std::int64_t carry_even;  // F(2k)
-
-  bool carrying() const { return carry_next != 0 || carry_prev != 0 || carry_even != 0; }
+  Limb carry_prev;          // F(2k-1)
+  Limb borrow_even;         // F(2k)
 
   void limb(Limb s1, Limb s0, Limb base, Limb& next, Limb& prev, Limb& even) {
-    const auto a = static_cast<std::int64_t>(s1), b = static_cast<std::int64_t>(s0);
-    carry_next = split(4 * a - b + carry_next, base, next);
-    carry_prev = split(a + b + carry_prev, base, prev);
-    carry_even =
-        split(static_cast<std::int64_t>(next) - static_cast<std::int64_t>(prev) + carry_even, base, even);
+    carry_next =
+        split(4 * static_cast<std::int64_t>(s1) - static_cast<std::int64_t>(s0) + carry_next, base, next);
+    prev = s1 + s0 + carry_prev;
+    carry_prev = prev >= base;
+    if (carry_prev != 0) prev -= base;
+    even = next - prev - borrow_even;
+    borrow_even = next < prev + borrow_even;
+    if (borrow_even != 0) even += base;
   }
 };
 
 // From s1 = F(k)^2 and s0 = F(k-1)^2, the pair for 2k+1 when `bit` is set,
 // else the pair for 2k, into (high, low).
-void double_step(const Number& s1, const Number& s0, bool k_odd, bool bit, Number& high, Number& low,
+void double_step(Number& s1, Number& s0, bool k_odd, bool bit, Number& high, Number& low,
                  const Modulus& mod) {
+  // One limb past the longer square takes the last carries (the top limb of
+  // the modulus drops them); the shorter square is extended with zeros.
+  const unsigned longer = s1.length > s0.length ? s1.length : s0.length;
+  const unsigned limbs = longer < mod.limbs ? longer + 1u : mod.limbs;
+  for (unsigned i = s1.length; i < limbs; ++i) s1.limbs[i] = 0;
+  for (unsigned i = s0.length; i < limbs; ++i) s0.limbs[i] = 0;
   Combinations sums{k_odd ? -2 : 2, 0, 0};
-  const unsigned length = s1.length > s0.length ? s1.length : s0.length;
-  unsigned i = 0;
-  const auto limb = [&](Limb base) {
+  const auto limb = [&](unsigned i, Limb base) {
     Limb next, prev, even;
-    sums.limb(limb_at(s1, i), limb_at(s0, i), base, next, prev, even);
+    sums.limb(s1.limbs[i], s0.limbs[i], base, next, prev, even);
     high.limbs[i] = bit ? next : even;
     low.limbs[i] = bit ? even : prev;
-    ++i;
   };
-  const auto more = [&] { return i < length || sums.carrying(); };
   // The full limbs with their constant base, then the top limb with its own.
-  while (i + 1u < mod.limbs && more()) limb(limb_base);
-  if (i + 1u == mod.limbs && more()) limb(mod.top_base);
-  high.length = significant(high.limbs, i);
-  low.length = significant(low.limbs, i);
+  const unsigned full = limbs < mod.limbs ? limbs : mod.limbs - 1u;
+  for (unsigned i = 0; i < full; ++i) limb(i, limb_base);
+  if (full < limbs) limb(full, mod.top_base);
+  high.length = significant(high.limbs, limbs);
+  low.length = significant(low.limbs, limbs);
 }
 
 // The eight decimal digits of v < 10^8, units first, one per byte of the word
@@ -167,21 +248,24 @@ void nine_digits(std::uint32_t v, std::uint8_t* d) {
   d[8] = static_cast<std::uint8_t>(top);
 }
 
+// The eighteen decimal digits of a limb into d[0..18), units first.
+void eighteen_digits(Limb limb, std::uint8_t* d) {
+  const auto high = static_cast<std::uint32_t>(limb / 1'000'000'000);
+  nine_digits(static_cast<std::uint32_t>(limb - Limb{high} * 1'000'000'000), d);
+  nine_digits(high, d + 9);
+}
+
 // Limbs to one digit per element; the positions above the number become 0.
+// A top limb cut by the capacity goes through `text`.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
-  unsigned p = 0;
-  for (unsigned i = 0; i < x.length; ++i) {
-    // A limb that would run past the capacity is cut: it goes through `text`.
+  const unsigned whole = x.length < capacity / limb_digits ? x.length : capacity / limb_digits;
+  for (unsigned i = 0; i < whole; ++i) eighteen_digits(x.limbs[i], digits + limb_digits * i);
+  unsigned p = limb_digits * whole;
+  if (whole < x.length) {
     std::uint8_t text[limb_digits];
-    const bool whole = capacity - p >= limb_digits;
-    std::uint8_t* const d = whole ? digits + p : text;
-    const Limb limb = x.limbs[i];
-    const auto high = static_cast<std::uint32_t>(limb / 1'000'000'000);
-    nine_digits(static_cast<std::uint32_t>(limb - Limb{high} * 1'000'000'000), d);
-    nine_digits(high, d + 9);
-    const unsigned count = whole ? limb_digits : capacity - p;
-    if (!whole) std::memcpy(digits + p, text, count);
-    p += count;
+    eighteen_digits(x.limbs[whole], text);
+    std::memcpy(digits + p, text, capacity - p);
+    p = capacity;
   }
   std::memset(digits + p, 0, capacity - p);
 }

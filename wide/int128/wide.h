@@ -22,11 +22,16 @@ inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64
   r = lo - q * d;  // n - q·d < d: its low word is all of it
 }
 
-// A sum of 64 × 64-bit products, modulo 2^128.
+// A sum of 64 × 64-bit products, modulo 2^128: a signed product adds its
+// two's complement.
 class Sum {
  public:
   void add_product(std::uint64_t a, std::uint64_t b) { value_ += static_cast<u128>(a) * b; }
+  void add_product(std::int64_t a, std::int64_t b) {
+    value_ += static_cast<u128>(static_cast<__int128>(a) * b);
+  }
   void add(const Sum& x) { value_ += x.value_; }
+  void subtract(const Sum& x) { value_ -= x.value_; }
   void add_twice(const Sum& x) { value_ += x.value_ << 1; }
   // Leaves the quotient of the sum by d and returns the remainder.
   std::uint64_t divide(std::uint64_t d) {

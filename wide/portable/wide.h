@@ -45,7 +45,8 @@ inline void div(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64
   r = rest >> s;
 }
 
-// A sum of 64 × 64-bit products, modulo 2^128.
+// A sum of 64 × 64-bit products, modulo 2^128: a signed product adds its
+// two's complement.
 class Sum {
  public:
   void add_product(std::uint64_t a, std::uint64_t b) {
@@ -53,7 +54,17 @@ class Sum {
     mul(a, b, hi, lo);
     add_words(hi, lo);
   }
+  void add_product(std::int64_t a, std::int64_t b) {
+    std::uint64_t hi, lo;
+    mul(magnitude(a), magnitude(b), hi, lo);
+    if ((a < 0) != (b < 0)) {
+      subtract_words(hi, lo);
+    } else {
+      add_words(hi, lo);
+    }
+  }
   void add(const Sum& x) { add_words(x.hi_, x.lo_); }
+  void subtract(const Sum& x) { subtract_words(x.hi_, x.lo_); }
   void add_twice(const Sum& x) { add_words(x.hi_ << 1 | x.lo_ >> 63, x.lo_ << 1); }
   // Leaves the quotient of the sum by d and returns the remainder.
   std::uint64_t divide(std::uint64_t d) {
@@ -65,9 +76,16 @@ class Sum {
   }
 
  private:
+  static std::uint64_t magnitude(std::int64_t v) {
+    return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  }
   void add_words(std::uint64_t hi, std::uint64_t lo) {
     lo_ += lo;
     hi_ += hi + (lo_ < lo);
+  }
+  void subtract_words(std::uint64_t hi, std::uint64_t lo) {
+    hi_ -= hi + (lo_ < lo);
+    lo_ -= lo;
   }
 
   std::uint64_t hi_ = 0;
