@@ -52,11 +52,15 @@ void write_number(TextFile& f, std::int32_t value, std::int16_t width);
 // recording its failure.
 void drain_buffer(TextFile& f);
 // A one-digit number with no padding and nothing pending is one byte put into
-// the buffer: fibbig writes its result one digit per statement.
+// the buffer: fibbig writes its result one digit per statement. The path is
+// marked likely, and its drain unlikely, so that it runs straight through,
+// one test per rule.
 inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
-  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 && f.mode == mode_output) {
+  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 && f.mode == mode_output)
+      [[likely]] {
     f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
-    if (f.position == f.buffer_size) drain_buffer(f);
+    if (f.position == f.buffer_size) [[unlikely]]
+      drain_buffer(f);
   } else {
     write_number(f, value, width);
   }
@@ -65,8 +69,10 @@ void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, st
 void write_line_end(TextFile& f);
 // Calls the record's flush routine, recording its failure.
 void flush_statement(TextFile& f);
+// Only a character device has a flush routine; a disk file falls through.
 inline void write_end(TextFile& f) {
-  if (io_status == 0 && f.flush_proc != nullptr) flush_statement(f);
+  if (io_status == 0 && f.flush_proc != nullptr) [[unlikely]]
+    flush_statement(f);
 }
 
 // The record's routines, installed by the open routine.

@@ -80,6 +80,35 @@ TEST(FibCompute, FibbigSample) {
   check_compute<fib::Fibbig>(ns, big_text);
 }
 
+// write_result's scan for the most significant digit passes over zeros several
+// positions at a time: a lone digit with only zeros below it is found wherever
+// it stands, at every alignment near both ends of the capacity, and no digit
+// at all writes nothing.
+template <class Program>
+void check_lone_top_digit() {
+  constexpr int capacity = sizeof Program::result_digits;
+  TempDir dir;
+  const Outcome outcome = run_in_child(dir.path(), [&] {
+    runtime::init_frame();
+    for (int length = 0; length <= capacity; ++length) {
+      if (length > 70 && length < capacity - 70) continue;
+      std::memset(Program::result_digits, 0, capacity);
+      if (length > 0) Program::result_digits[length - 1] = 7;
+      Program::write_result();
+      std::string expected(static_cast<std::size_t>(length), '0');
+      if (length > 0) expected[0] = '7';
+      if (dir.read("output.txt") != expected) std::fprintf(stderr, "length %d\n", length);
+    }
+    _exit(0);
+  });
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(FibScan, FibsmallLoneTopDigit) { check_lone_top_digit<fib::Fibsmall>(); }
+
+TEST(FibScan, FibbigLoneTopDigit) { check_lone_top_digit<fib::Fibbig>(); }
+
 // One row of an end-to-end run: the output is `output`, or when m is not 0
 // the text of F(m) for the program's capacity (by the fast doubling, which
 // the tests above hold against the oracle).

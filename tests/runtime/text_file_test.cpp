@@ -228,6 +228,7 @@ TEST_F(TextFileTest, PendingErrorStopsWritesButNotTheCloseDrain) {
   write_long(file, 15, 0);
   io_status = 106;
   write_long(file, 99, 0);
+  write_long(file, 7, 0);  // the one-digit path as well
   write_line_end(file);
   close_file(file);
   EXPECT_EQ(output(), "15");
