@@ -47,11 +47,19 @@ std::uint16_t significant(const Limb* limbs, unsigned length) {
 // A limb of Karatsuba's difference x0 - x1, taken limb by limb, is signed.
 using Signed = std::int64_t;
 
-// columns[k] += a * y[k] for k < count: eight at a time, since squaring is
-// where the time goes, after the count % 8 left over, which a jump takes.
+// columns[k] += a * y[k] for k < count: sixteen at a time, since squaring is
+// where the time goes, after the count % 16 left over, which a jump takes.
 template <typename Digit>
 void add_row(wide::Sum* columns, Digit a, const Digit* y, unsigned count) {
-  switch (count % 8) {
+  switch (count % 16) {
+    case 15: columns[14].add_product(a, y[14]); [[fallthrough]];
+    case 14: columns[13].add_product(a, y[13]); [[fallthrough]];
+    case 13: columns[12].add_product(a, y[12]); [[fallthrough]];
+    case 12: columns[11].add_product(a, y[11]); [[fallthrough]];
+    case 11: columns[10].add_product(a, y[10]); [[fallthrough]];
+    case 10: columns[9].add_product(a, y[9]); [[fallthrough]];
+    case 9: columns[8].add_product(a, y[8]); [[fallthrough]];
+    case 8: columns[7].add_product(a, y[7]); [[fallthrough]];
     case 7: columns[6].add_product(a, y[6]); [[fallthrough]];
     case 6: columns[5].add_product(a, y[5]); [[fallthrough]];
     case 5: columns[4].add_product(a, y[4]); [[fallthrough]];
@@ -61,10 +69,10 @@ void add_row(wide::Sum* columns, Digit a, const Digit* y, unsigned count) {
     case 1: columns[0].add_product(a, y[0]); [[fallthrough]];
     case 0: break;
   }
-  columns += count % 8;
-  y += count % 8;
-  for (unsigned turns = count / 8; turns > 0; --turns, columns += 8, y += 8) {
-    for (int k = 0; k < 8; ++k) columns[k].add_product(a, y[k]);
+  columns += count % 16;
+  y += count % 16;
+  for (unsigned turns = count / 16; turns > 0; --turns, columns += 16, y += 16) {
+    for (int k = 0; k < 16; ++k) columns[k].add_product(a, y[k]);
   }
 }
 
