@@ -249,18 +249,16 @@ void store_lanes(std::uint64_t lanes, std::uint8_t* d) {
   }
 }
 
-// The nine decimal digits of v < 10^9 into d[0..9), units first.
-void nine_digits(std::uint32_t v, std::uint8_t* d) {
-  const std::uint32_t top = v / 100'000'000;
-  store_lanes(eight_digits(v - top * 100'000'000), d);
-  d[8] = static_cast<std::uint8_t>(top);
-}
-
-// The eighteen decimal digits of a limb into d[0..18), units first.
+// The eighteen decimal digits of a limb into d[0..18), units first: the low
+// sixteen as two words of eight, the top two on their own.
 void eighteen_digits(Limb limb, std::uint8_t* d) {
-  const auto high = static_cast<std::uint32_t>(limb / 1'000'000'000);
-  nine_digits(static_cast<std::uint32_t>(limb - Limb{high} * 1'000'000'000), d);
-  nine_digits(high, d + 9);
+  const auto top = static_cast<std::uint32_t>(limb / 10'000'000'000'000'000);
+  const Limb low = limb - Limb{top} * 10'000'000'000'000'000;
+  const auto middle = static_cast<std::uint32_t>(low / 100'000'000);
+  store_lanes(eight_digits(static_cast<std::uint32_t>(low - Limb{middle} * 100'000'000)), d);
+  store_lanes(eight_digits(middle), d + 8);
+  d[16] = static_cast<std::uint8_t>(top % 10);
+  d[17] = static_cast<std::uint8_t>(top / 10);
 }
 
 // Limbs to one digit per element; the positions above the number become 0.
