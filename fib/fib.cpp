@@ -52,22 +52,22 @@ Limb Program<digit_capacity, runs_screen_startup>::work[work_limbs(digit_capacit
 // input.txt is closed again before anything is computed.
 template <std::uint16_t digit_capacity, bool runs_screen_startup>
 void Program<digit_capacity, runs_screen_startup>::read_input() {
-  check_stack(here, 0);
+  check_stack(here.at(0x0037), 0);
   bind_file(std_input, "input.txt");
   open_read(std_input);
-  check_io(here);
+  check_io(here.at(0x003A));
   n = read_long(std_input);
   read_end(std_input);
-  check_io(here);
+  check_io(here.at(0x003D));
   close_file(std_input);
-  check_io(here);
+  check_io(here.at(0x003F));
 }
 
 // Only the low 16 bits of n, read as signed, count, except that n = 1 and
 // n = 2 are recognised on all 32 bits and written at once.
 template <std::uint16_t digit_capacity, bool runs_screen_startup>
 void Program<digit_capacity, runs_screen_startup>::compute_fibonacci() {
-  check_stack(here, sizeof(std::int16_t));
+  check_stack(here.at(0x0046), sizeof(std::int16_t));
   if (n == 1 || n == 2) {
     result_digits[0] = 1;
     write_result();
@@ -80,24 +80,24 @@ void Program<digit_capacity, runs_screen_startup>::compute_fibonacci() {
 // output.txt is created here and nowhere else; one write statement per digit.
 template <std::uint16_t digit_capacity, bool runs_screen_startup>
 void Program<digit_capacity, runs_screen_startup>::write_result() {
-  check_stack(here, sizeof(std::int16_t));
+  check_stack(here.at(0x0053), sizeof(std::int16_t));
   bind_file(std_output, "output.txt");
   open_write(std_output);
-  check_io(here);
+  check_io(here.at(0x0056));
   for (int p = top_position(result_digits, digit_capacity); p >= 1; --p) {
     write_long(std_output, result_digits[p - 1], 0);
     write_end(std_output);
-    check_io(here);  // digit statement
+    check_io(here.at(0x005A));  // digit statement
   }
   close_file(std_output);
-  check_io(here);
+  check_io(here.at(0x005D));
 }
 
 template <std::uint16_t digit_capacity, bool runs_screen_startup>
 void Program<digit_capacity, runs_screen_startup>::run() {
   init_frame();
   if constexpr (runs_screen_startup) screen_startup();
-  check_stack(here, 0);
+  check_stack(here.at(0x0064), 0);
   read_input();
   compute_fibonacci();
   write_result();

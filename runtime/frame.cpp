@@ -87,14 +87,14 @@ void halt(std::uint16_t code) { terminate(code, Location{}); }
 
 void run_error(std::uint16_t code, Location where) { terminate(code, where); }
 
-void check_stack(Module module, std::uint16_t locals, unsigned line) {
+void check_stack(Location where, std::uint16_t locals) {
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   const long used = stack_base - here;
   const long free_bytes = stack_size - used;
   const unsigned needed = locals + 512u;
   if (needed > 0xFFFF || free_bytes <= static_cast<long>(needed) ||
       free_bytes - static_cast<long>(needed) < stack_limit) {
-    run_error(platform::stack_overflow, module.at(line));
+    run_error(platform::stack_overflow, where);
   }
 }
 

@@ -26,14 +26,15 @@ void init_frame();
 [[noreturn]] void halt(std::uint16_t code);
 [[noreturn]] void run_error(std::uint16_t code, Location where);
 
-// Ends the program with io_status as run-time error at this check point.
-inline void check_io(Module module, unsigned line = __builtin_LINE()) {
+// Ends the program with io_status as run-time error at the check point `where`.
+inline void check_io(Location where) {
   if (io_status != 0) [[unlikely]] {
-    run_error(io_status, module.at(line));
+    run_error(io_status, where);
   }
 }
 
-// Ends the program with run-time error 202 unless `locals` bytes fit on the stack.
-void check_stack(Module module, std::uint16_t locals, unsigned line = __builtin_LINE());
+// Ends the program with run-time error 202 at `where` unless `locals` bytes
+// fit on the stack.
+void check_stack(Location where, std::uint16_t locals);
 
 }  // namespace runtime

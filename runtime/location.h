@@ -1,9 +1,10 @@
 // Code locations printed in run-time error reports.
 //
-// Every source module that has check points owns a fixed segment number; a
-// check point's offset is the source line of the call. A report such as
-// "0010:002A" therefore names module 0010h, line 42, the same in every run and
-// every build of the same source (docs/locations.md lists the segments).
+// Every check point has a fixed location, written as a constant at the check:
+// its source module's segment and an offset of its own. Users' scripts may
+// match a report, so a location never follows the source layout: a check
+// point keeps its offset when the code around it changes, and a new one takes
+// an offset no other check point of its module has (docs/locations.md).
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,11 @@ struct Location {
 
 // The segment of one source module; declare one per module as
 //   constexpr runtime::Module here{0x0010};
+// and give each check point its location as here.at(0x0019).
 struct Module {
   std::uint16_t segment;
 
-  // The location of the line that evaluates this call.
-  constexpr Location at(unsigned line = __builtin_LINE()) const {
-    return {segment, static_cast<std::uint16_t>(line)};
-  }
+  constexpr Location at(std::uint16_t offset) const { return {segment, offset}; }
 };
 
 }  // namespace runtime

@@ -72,30 +72,30 @@ void init_reals() {
 
 const Engine& chosen_engine() { return *engine; }
 
-Real80 real_from_long(std::int32_t value) { return finish(engine->from_long(value), here.at()); }
-Real80 real_from_single(std::uint32_t bits) { return finish(engine->from_single(bits), here.at()); }
-Real80 add_real(Real80 a, Real80 b) { return finish(engine->add(a, b), here.at()); }
-Real80 sub_real(Real80 a, Real80 b) { return finish(engine->sub(a, b), here.at()); }
-Real80 mul_real(Real80 a, Real80 b) { return finish(engine->mul(a, b), here.at()); }
-Real80 div_real(Real80 a, Real80 b) { return finish(engine->div(a, b), here.at()); }
-Real80 sqrt_real(Real80 x) { return finish(engine->sqrt(x), here.at()); }
-Real80 round_real(Real80 x) { return finish(engine->round(x), here.at()); }
+Real80 real_from_long(std::int32_t value) { return finish(engine->from_long(value), here.at(0x004B)); }
+Real80 real_from_single(std::uint32_t bits) { return finish(engine->from_single(bits), here.at(0x004C)); }
+Real80 add_real(Real80 a, Real80 b) { return finish(engine->add(a, b), here.at(0x004D)); }
+Real80 sub_real(Real80 a, Real80 b) { return finish(engine->sub(a, b), here.at(0x004E)); }
+Real80 mul_real(Real80 a, Real80 b) { return finish(engine->mul(a, b), here.at(0x004F)); }
+Real80 div_real(Real80 a, Real80 b) { return finish(engine->div(a, b), here.at(0x0050)); }
+Real80 sqrt_real(Real80 x) { return finish(engine->sqrt(x), here.at(0x0051)); }
+Real80 round_real(Real80 x) { return finish(engine->round(x), here.at(0x0052)); }
 
 Order compare_real(Real80 a, Real80 b) {
   const Comparison c = engine->compare(a, b);
-  raise(c.flags, here.at());
+  raise(c.flags, here.at(0x0056));
   return c.order;
 }
 
 Order compare_real_quiet(Real80 a, Real80 b) {
   const Comparison c = engine->compare_quiet(a, b);
-  raise(c.flags, here.at());
+  raise(c.flags, here.at(0x005C));
   return c.order;
 }
 
 std::int32_t real_to_long(Real80 x) {
   const LongResult r = engine->to_long(x);
-  raise(r.flags, here.at());
+  raise(r.flags, here.at(0x0062));
   return r.value;
 }
 

@@ -42,13 +42,13 @@ void run_triarea() {
   using namespace triarea;
   init_frame();
   init_reals();
-  check_stack(here, 4);
+  check_stack(here.at(0x002D), 4);
   bind_file(std_input, "input.txt");
   open_read(std_input);
-  check_io(here);
+  check_io(here.at(0x0030));
   bind_file(std_output, "output.txt");
   open_write(std_output);
-  check_io(here);
+  check_io(here.at(0x0033));
   x1 = read_long(std_input);
   y1 = read_long(std_input);
   x2 = read_long(std_input);
@@ -56,7 +56,7 @@ void run_triarea() {
   x3 = read_long(std_input);
   y3 = read_long(std_input);
   read_end(std_input);
-  check_io(here);
+  check_io(here.at(0x003B));
 
   side_a = side_length(wrapping_sub(y2, y1), wrapping_sub(x2, x1));
   side_b = side_length(wrapping_sub(y2, y3), wrapping_sub(x2, x3));
@@ -70,10 +70,10 @@ void run_triarea() {
 
   write_fixed(std_output, area, 0, 3);
   write_line_end(std_output);
-  check_io(here);
+  check_io(here.at(0x0049));
   close_file(std_input);
-  check_io(here);
+  check_io(here.at(0x004B));
   close_file(std_output);
-  check_io(here);
+  check_io(here.at(0x004D));
   halt(0);
 }

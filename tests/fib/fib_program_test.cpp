@@ -19,9 +19,7 @@ using namespace fib_testing;
 
 namespace {
 
-// The check points of fib.cpp in source order: read_input's open, read and
-// close, then write_result's open, digit statement and close.
-const CheckPoints check_point("fib/fib.cpp", 0x0020);
+namespace at = check_points::fib;
 
 std::string small_text(std::uint16_t m) { return small_texts()[m]; }
 std::string big_text(std::uint16_t m) { return big_texts().at(m); }
@@ -181,7 +179,7 @@ TEST(FibFailures, MissingInputLeavesOutputAlone) {
     dir.write("output.txt", "previous");
     const Outcome outcome = run_program(program, dir.path());
     EXPECT_EQ(outcome.status, 2) << program;
-    EXPECT_EQ(outcome.out, report(2, check_point(0))) << program;
+    EXPECT_EQ(outcome.out, report(2, at::open_input)) << program;
     EXPECT_EQ(dir.read("output.txt"), "previous") << program;
   }
 }
@@ -193,7 +191,7 @@ TEST(FibFailures, MalformedNumberCreatesNoOutput) {
       dir.write("input.txt", input);
       const Outcome outcome = run_program(program, dir.path());
       EXPECT_EQ(outcome.status, 106) << program << " " << input;
-      EXPECT_EQ(outcome.out, report(106, check_point(1))) << program << " " << input;
+      EXPECT_EQ(outcome.out, report(106, at::read_statement)) << program << " " << input;
       EXPECT_FALSE(dir.read("output.txt").has_value()) << program << " " << input;
     }
   }
@@ -206,7 +204,7 @@ TEST(FibFailures, OutputThatCannotBeCreated) {
     std::filesystem::create_directory(dir.path() / "output.txt");
     const Outcome outcome = run_program(program, dir.path());
     EXPECT_EQ(outcome.status, 5) << program;
-    EXPECT_EQ(outcome.out, report(5, check_point(3))) << program;
+    EXPECT_EQ(outcome.out, report(5, at::open_output)) << program;
   }
 }
 
@@ -216,13 +214,11 @@ TEST(FibFailures, WriteFailsAfterTheFirstBlock) {
   TempDir dir;
   dir.write("input.txt", "32767");
   const Outcome outcome = run_in_child(dir.path(), [] {
-    // Host calls: standard output's device info, input.txt's open, info, two
-    // reads and close, output.txt's create and info, then its first write.
-    inject(10, Fault::device_io_error);  // the second write
+    inject(Service::write, 2, Fault::device_io_error);
     run_fibbig();
   });
   EXPECT_EQ(outcome.status, 160);
-  EXPECT_EQ(outcome.out, report(160, check_point(4)));
+  EXPECT_EQ(outcome.out, report(160, at::digit_statement));
   EXPECT_EQ(dir.read("output.txt"), fast_text(32767, 20000).substr(0, 128));
 }
 

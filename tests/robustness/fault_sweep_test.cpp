@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <regex>
+#include <span>
 
 #include "fib/fib.h"
 #include "tests/support/faults.h"
@@ -23,18 +23,23 @@ struct Program {
   const char* name;
   void (*run)();
   std::string input;
-  const char* source;  // where its check points are
-  std::uint16_t segment;
+  std::span<const runtime::Location> check_points;  // where a report may point
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const Program programs[] = {
-    {"threen", run_threen, "7", "threen/threen.cpp", 0x0010},
-    {"fibsmall", run_fibsmall, "1", "fib/fib.cpp", 0x0020},  // write_result runs twice
-    {"fibbig", run_fibbig, "700", "fib/fib.cpp", 0x0020},    // 146 digits: two blocks
-    {"triarea", run_triarea, "0 0 3 0 0 4", "triarea/triarea.cpp", 0x0030},
+    {"threen", run_threen, "7", check_points::threen::all},
+    {"fibsmall", run_fibsmall, "1", check_points::fib::all},  // write_result runs twice
+    {"fibbig", run_fibbig, "700", check_points::fib::all},    // 146 digits: two blocks
+    {"triarea", run_triarea, "0 0 3 0 0 4", check_points::triarea::all},
 };
+
+// The report of `number` at one of the program's check points, if any.
+bool reported_at_a_check_point(const Program& program, const std::string& out, std::uint16_t number) {
+  return std::any_of(program.check_points.begin(), program.check_points.end(),
+                     [&](runtime::Location where) { return out == report(number, where); });
+}
 
 struct FaultRun {
   Outcome outcome;
@@ -67,9 +72,6 @@ TEST_P(FaultSweep, EveryCallEveryFault) {
   ASSERT_EQ(good.outcome.status, 0);
   ASSERT_TRUE(good.output.has_value());
   const std::string& normal = *good.output;
-  const auto lines = lines_containing(program.source, "check_io(here)");
-  char segment[8];
-  std::snprintf(segment, sizeof segment, "%04X", program.segment);
 
   for (int k = 1; k <= static_cast<int>(good.services.size()); ++k) {
     const Service service = service_of(good.services[static_cast<std::size_t>(k - 1)]);
@@ -95,15 +97,7 @@ TEST_P(FaultSweep, EveryCallEveryFault) {
       }
       const std::uint16_t number = error_number(fault, service);
       EXPECT_EQ(outcome.status, number);
-      std::smatch at;
-      ASSERT_TRUE(std::regex_match(
-          outcome.out, at, std::regex("Runtime error (\\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\\.\r\n")))
-          << outcome.out;
-      EXPECT_EQ(std::stoi(at[1]), number);
-      EXPECT_EQ(at[2].str(), segment);
-      const unsigned line = static_cast<unsigned>(std::stoul(at[3].str(), nullptr, 16));
-      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-          << "no check point at line " << line;
+      EXPECT_TRUE(reported_at_a_check_point(program, outcome.out, number)) << outcome.out;
       if (service == Service::write && run.output) {
         EXPECT_EQ(run.output->size() % 128, 0u) << "a failed block reached the file";
       }

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "tests/support/process.h"
@@ -28,6 +27,10 @@ struct Program {
   const char* name;
   std::string input;
   std::string output;  // what a successful run writes
+  runtime::Location open_input;
+  runtime::Location open_output;
+  runtime::Location block_write;   // where a block of output.txt that fails is reported
+  runtime::Location device_write;  // where a device that refuses the output is reported
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
@@ -39,21 +42,26 @@ std::string fibbig_32767() {
   return dir.read("output.txt").value_or("");
 }
 
+namespace threen = check_points::threen;
+namespace fib = check_points::fib;
+namespace triarea = check_points::triarea;
+
+// Output that fits one block reaches the file at its close; fibbig's fails
+// in the digit statement that fills a block.
 const Program programs[] = {
-    {"threen", "7", "15"},
-    {"fibsmall", "12", "144"},
-    {"fibbig", "32767", ""},  // 6848 digits, taken from a normal run
-    {"triarea", "0 0 3 0 0 4", "6.000\r\n"},
+    {"threen", "7", "15", threen::open_input, threen::open_output, threen::close_output,
+     threen::write_statement},
+    {"fibsmall", "12", "144", fib::open_input, fib::open_output, fib::close_output, fib::digit_statement},
+    {"fibbig", "32767", "",  // 6848 digits, taken from a normal run
+     fib::open_input, fib::open_output, fib::digit_statement, fib::digit_statement},
+    {"triarea", "0 0 3 0 0 4", "6.000\r\n", triarea::open_input, triarea::open_output, triarea::close_output,
+     triarea::write_statement},
 };
 
-// The report must be the one line, with the number given.
-void expect_report(const Outcome& outcome, int number) {
+// The report must be the one line, with the number and location given.
+void expect_report(const Outcome& outcome, std::uint16_t number, runtime::Location where) {
   EXPECT_EQ(outcome.status, number);
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", number);
-  EXPECT_TRUE(
-      std::regex_match(outcome.out, std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << outcome.out;
+  EXPECT_EQ(outcome.out, report(number, where));
   EXPECT_EQ(outcome.err, "");
 }
 
@@ -85,17 +93,21 @@ TEST_P(RealFaults, WriteProtectedMediumGives150) {
       },
       nullptr);
   if (outcome.status == 77) GTEST_SKIP() << "cannot mount read-only here (needs root)";
-  expect_report(outcome, 150);
+  expect_report(outcome, 150, program.open_output);
   EXPECT_EQ(dir.read("output.txt"), std::nullopt);
 }
 
 TEST_P(RealFaults, DirectoriesInPlaceOfTheFilesGive5) {
-  for (const char* name : {"input.txt", "output.txt"}) {
+  const struct {
+    const char* name;
+    runtime::Location where;
+  } directories[] = {{"input.txt", program.open_input}, {"output.txt", program.open_output}};
+  for (const auto& [name, where] : directories) {
     TempDir here;
     here.write("input.txt", program.input);
     std::filesystem::remove(here.path() / name);
     std::filesystem::create_directory(here.path() / name);
-    expect_report(run_program(program.name, here.path()), 5);
+    expect_report(run_program(program.name, here.path()), 5, where);
   }
 }
 
@@ -236,8 +248,8 @@ RunUnder with_output_on_dev_null(const Program& program, const TempDir& dir) {
 struct Condition {
   const char* name;
   RunUnder (*run)(const Program&, const TempDir&);
-  int status;     // 0, or the run-time error number
-  bool reported;  // whether the report can reach standard output
+  std::uint16_t status;                  // 0, or the run-time error number
+  runtime::Location Program::*reported;  // where the report points; null: it cannot reach standard output
 };
 
 void PrintTo(const Condition& c, std::ostream* os) { *os << c.name; }
@@ -245,12 +257,13 @@ void PrintTo(const Condition& c, std::ostream* os) { *os << c.name; }
 const Condition conditions[] = {
     // A file size limit stands for a full disk: whole 128-byte blocks reach
     // the file until one is cut short.
-    {"FileSizeLimit", under_file_size_limit, 101, true},
-    {"StandardOutputWithoutReader", with_standard_output_unread, 106, false},
-    {"FifoOutputWhoseReaderHasGone", with_fifo_output_reader_gone, 160, true},
+    {"FileSizeLimit", under_file_size_limit, 101, &Program::block_write},
+    {"StandardOutputWithoutReader", with_standard_output_unread, 106, nullptr},
+    // A FIFO is no character device: output.txt goes to it in blocks.
+    {"FifoOutputWhoseReaderHasGone", with_fifo_output_reader_gone, 160, &Program::block_write},
     // A device that refuses a write has failed; one that takes it succeeds.
-    {"OutputOnDevFull", with_output_on_dev_full, 160, true},
-    {"OutputOnDevNull", with_output_on_dev_null, 0, false},
+    {"OutputOnDevFull", with_output_on_dev_full, 160, &Program::device_write},
+    {"OutputOnDevNull", with_output_on_dev_null, 0, nullptr},
 };
 
 class HostConditions : public ::testing::TestWithParam<std::tuple<Program, Condition>> {};
@@ -261,8 +274,8 @@ TEST_P(HostConditions, EndThroughTheFrame) {
   TempDir dir;
   dir.write("input.txt", program.input);
   const RunUnder run = condition.run(program, dir);
-  if (condition.reported) {
-    expect_report(run.outcome, condition.status);
+  if (condition.reported != nullptr) {
+    expect_report(run.outcome, condition.status, program.*condition.reported);
   } else {
     EXPECT_EQ(run.outcome.status, condition.status);
     EXPECT_EQ(run.outcome.out, "");

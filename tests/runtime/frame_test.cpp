@@ -13,9 +13,6 @@ namespace {
 
 constexpr Module here{0x0001};
 
-// The check_io calls of this file, in source order.
-const testing_support::CheckPoints check_point("tests/runtime/frame_test.cpp", here.segment);
-
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override { fake_host::reset(); }
@@ -132,22 +129,21 @@ TEST_F(Frame, UserBreakEndsWithStatus255) {
   EXPECT_EQ(fake_host::standard_output(), "");
 }
 
-TEST_F(Frame, CheckIoReportsThePendingNumberAtItsLine) {
-  // Outside the EXPECT macro: within one, every line counts as the macro's.
-  const int status = status_of([] {
-    init_frame();
-    check_io(here);
-    io_status = 161;
-    check_io(here);
-  });
-  EXPECT_EQ(status, 161);
-  EXPECT_EQ(fake_host::standard_output(), report(161, check_point(1)));
+TEST_F(Frame, CheckIoReportsThePendingNumberAtItsLocation) {
+  EXPECT_EQ(status_of([] {
+              init_frame();
+              check_io(here.at(0x0005));
+              io_status = 161;
+              check_io(here.at(0x0006));
+            }),
+            161);
+  EXPECT_EQ(fake_host::standard_output(), report(161, {0x0001, 0x0006}));
 }
 
 // Deeper and deeper until check_stack stops it.
 void recurse(int depth) {
   volatile char locals[64];
-  check_stack(here, sizeof locals);
+  check_stack(here.at(0x0007), sizeof locals);
   locals[0] = static_cast<char>(depth);
   if (depth < 1000000) recurse(depth + 1);
   locals[1] = locals[0];  // keeps the call from becoming a jump
@@ -159,7 +155,7 @@ TEST_F(Frame, CheckStackStopsWithinTheBudget) {
               recurse(1);
             }),
             202);
-  EXPECT_EQ(fake_host::standard_output().substr(0, 28), "Runtime error 202 at 0001:00");
+  EXPECT_EQ(fake_host::standard_output(), report(202, {0x0001, 0x0007}));
 }
 
 TEST_F(Frame, CheckStackPassesOrFailsByTheLimits) {
@@ -172,7 +168,7 @@ TEST_F(Frame, CheckStackPassesOrFailsByTheLimits) {
     EXPECT_EQ(status_of([&] {
                 init_frame();
                 stack_limit = c.limit;
-                check_stack(here, c.locals);
+                check_stack(here.at(0x0008), c.locals);
                 halt(0);
               }),
               c.status)

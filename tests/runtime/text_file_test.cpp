@@ -201,6 +201,54 @@ TEST_F(TextFileTest, DiskFilesMoveInWholeBlocks) {
   EXPECT_EQ(io_status, 0);
 }
 
+// A number that ends at the buffer's last byte, just before it or just past
+// it, through each short path: one digit, and a short number put straight
+// into the buffer. The buffer is drained the moment it is full, and the digit
+// written after the number lands in the right block.
+struct EdgeCase {
+  const char* name;
+  std::uint16_t before;  // one-digit statements written first
+  std::int32_t value;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class BufferEdge : public TextFileTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(BufferEdge, DrainsExactlyWhenFull) {
+  const EdgeCase& c = GetParam();
+  open_output();
+  for (std::uint16_t i = 0; i < c.before; ++i) {
+    write_long(file, i % 10, 0);
+    write_end(file);
+  }
+  write_long(file, c.value, 0);
+  write_end(file);
+  write_long(file, 9, 0);
+  write_end(file);
+  close_file(file);
+  EXPECT_EQ(io_status, 0);
+
+  std::string expected;
+  for (std::uint16_t i = 0; i < c.before; ++i) expected += static_cast<char>('0' + i % 10);
+  expected += std::to_string(c.value) + "9";
+  EXPECT_EQ(output(), expected);
+  Calls blocks;
+  for (std::size_t left = expected.size(); left >= 128; left -= 128) blocks.push_back("write 128");
+  blocks.push_back("write " + std::to_string(expected.size() % 128));  // at the close
+  EXPECT_EQ(transfers(), blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, BufferEdge,
+    ::testing::Values(EdgeCase{"OneDigitEndsAt127", 126, 7}, EdgeCase{"OneDigitEndsAt128", 127, 7},
+                      EdgeCase{"OneDigitEndsAt129", 128, 7}, EdgeCase{"TwoDigitsEndAt127", 125, 42},
+                      EdgeCase{"TwoDigitsEndAt128", 126, 42}, EdgeCase{"TwoDigitsEndAt129", 127, 42},
+                      EdgeCase{"ElevenBytesEndAt127", 116, INT32_MIN},
+                      EdgeCase{"ElevenBytesEndAt128", 117, INT32_MIN},
+                      EdgeCase{"ElevenBytesEndAt129", 118, INT32_MIN}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(TextFileTest, LineEndIsCrLfAndNothingIsAddedAtClose) {
   open_output();
   write_long(file, 6, 0);

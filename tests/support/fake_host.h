@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/service.h"
+
 namespace fake_host {
+
+using testing_support::Service;
 
 // What platform::exit_process throws.
 struct Exited {
   std::uint8_t status;
 };
-
-enum class Service { open, create, info, read, write, close };
 
 // Back to the start: no files, an empty standard input, a console as
 // standard output, no failures, no services recorded, no handlers.

@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <fstream>
+#include <optional>
 
 #include "runtime/platform/posix_host.h"
 
@@ -16,6 +16,7 @@ namespace testing_support {
 namespace {
 
 int target = 0;
+std::optional<Service> counted;  // the service whose calls count; none: all
 int count = 0;
 Fault planned = Fault::general_failure;
 bool next_fstat_says_device = false;  // after a device_full write
@@ -48,6 +49,7 @@ bool strikes(Service service) {
     const char letter = service_letter(service);
     system_calls.write(log_fd, &letter, 1);
   }
+  if (counted && service != *counted) return false;
   if (++count != target) return false;
   if (planned == Fault::user_break) raise(SIGINT);
   // The file that refused the bytes is then described as a character device.
@@ -122,6 +124,7 @@ Service service_of(char letter) {
 
 void inject(int k, Fault fault, const char* log_path) {
   log_fd = log_path ? system_calls.open(log_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+  counted.reset();
   target = k;
   count = 0;
   planned = fault;
@@ -130,16 +133,11 @@ void inject(int k, Fault fault, const char* log_path) {
   host_calls = {open_call, fstat_call, read_call, write_call, close_call};
 }
 
-const std::vector<Service>& services_called() { return called; }
-
-std::vector<unsigned> lines_containing(const std::string& source, const std::string& text) {
-  std::ifstream file(std::string(SOURCE_DIR) + "/" + source);
-  std::vector<unsigned> lines;
-  std::string line;
-  for (unsigned number = 1; std::getline(file, line); ++number) {
-    if (line.find(text) != std::string::npos) lines.push_back(number);
-  }
-  return lines;
+void inject(Service service, int k, Fault fault) {
+  inject(k, fault);
+  counted = service;
 }
+
+const std::vector<Service>& services_called() { return called; }
 
 }  // namespace testing_support

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "tests/support/service.h"
 
-enum class Service { open, create, info, read, write, close };
+namespace testing_support {
 
 enum class Fault {
   file_not_found,
@@ -49,6 +49,8 @@ std::uint16_t error_number(Fault fault, Service service);
 // With a log path, one letter per host call (see service_letter) is appended
 // to that file as the calls are made, for the parent of a child to read.
 void inject(int k, Fault fault, const char* log_path = nullptr);
+// Makes the k-th call (1-based) of `service` fail with `fault`.
+void inject(Service service, int k, Fault fault);
 
 // The letter logged for a service, and back.
 char service_letter(Service service);
@@ -56,8 +58,5 @@ Service service_of(char letter);
 
 // The services called since inject, in order, up to and including the faulty one.
 const std::vector<Service>& services_called();
-
-// Lines of `source` (relative to the source tree) that contain `text`.
-std::vector<unsigned> lines_containing(const std::string& source, const std::string& text);
 
 }  // namespace testing_support

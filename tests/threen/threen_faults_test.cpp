@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 #include "threen/threen.h"
@@ -11,31 +13,31 @@ using namespace testing_support;
 
 namespace {
 
+namespace at = check_points::threen;
+
 // What one run with host call k failing must leave behind.
 struct Expected {
-  Service service;              // the call that fails
-  int check;                    // index of the check point that reports it; -1: none
-  const char* output_on_error;  // output.txt after a reported failure; null: absent
-  const char* output_on_break;  // output.txt after a user break there
+  Service service;                         // the call that fails
+  std::optional<runtime::Location> check;  // the check point that reports it; none: ignored
+  const char* output_on_error;             // output.txt after a reported failure; null: absent
+  const char* output_on_break;             // output.txt after a user break there
 };
 
 // The host calls of a run on input "7", in order.
 const Expected calls_of_a_run[] = {
-    {Service::info, -1, "15", nullptr},      // standard output, at start-up
-    {Service::open, 0, nullptr, nullptr},    // input.txt
-    {Service::info, 0, nullptr, nullptr},    // input.txt is not a directory
-    {Service::create, 1, nullptr, nullptr},  // output.txt
-    {Service::info, 1, "", ""},              // output.txt: disk or device
-    {Service::read, 2, "", ""},              // the one read statement: "7"
-    {Service::read, 2, "", ""},              // and the end of file that ends the token
-    {Service::close, 4, "15", "15"},         // input.txt; termination still writes "15"
-    {Service::write, 5, "", ""},             // "15" at the close of output.txt
-    {Service::close, 5, "15", "15"},         // output.txt
+    {Service::info, std::nullopt, "15", nullptr},          // standard output, at start-up
+    {Service::open, at::open_input, nullptr, nullptr},     // input.txt
+    {Service::info, at::open_input, nullptr, nullptr},     // input.txt is not a directory
+    {Service::create, at::open_output, nullptr, nullptr},  // output.txt
+    {Service::info, at::open_output, "", ""},              // output.txt: disk or device
+    {Service::read, at::read_statement, "", ""},           // the one read statement: "7"
+    {Service::read, at::read_statement, "", ""},           // and the end of file that ends the token
+    {Service::close, at::close_input, "15", "15"},         // input.txt; termination still writes "15"
+    {Service::write, at::close_output, "", ""},            // "15" at the close of output.txt
+    {Service::close, at::close_output, "15", "15"},        // output.txt
 };
 
 TEST(ThreenFaults, EveryCallEveryFault) {
-  const CheckPoints check_point("threen/threen.cpp", 0x0010);
-  ASSERT_EQ(check_point.size(), 6u);
   for (int k = 1; k <= static_cast<int>(std::size(calls_of_a_run)) + 1; ++k) {
     for (Fault fault : all_faults) {
       SCOPED_TRACE("call " + std::to_string(k) + ", " + name_of(fault));
@@ -61,14 +63,14 @@ TEST(ThreenFaults, EveryCallEveryFault) {
         EXPECT_EQ(outcome.status, 255);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(dir.read("output.txt"), file(e.output_on_break));
-      } else if (e.check < 0) {
+      } else if (!e.check) {
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(dir.read("output.txt"), file(e.output_on_error));
       } else {
         const std::uint16_t number = error_number(fault, e.service);
         EXPECT_EQ(outcome.status, number);
-        EXPECT_EQ(outcome.out, report(number, check_point(static_cast<std::size_t>(e.check))));
+        EXPECT_EQ(outcome.out, report(number, *e.check));
         EXPECT_EQ(dir.read("output.txt"), file(e.output_on_error));
       }
     }

@@ -16,8 +16,7 @@ using namespace testing_support;
 
 namespace {
 
-// The check points of threen, in program order.
-const CheckPoints check_point("threen/threen.cpp", 0x0010);
+namespace at = check_points::threen;
 
 struct Row {
   std::string input;
@@ -55,7 +54,7 @@ TEST(Threen, MissingInputLeavesOutputAlone) {
   dir.write("output.txt", "previous");
   const Outcome outcome = run_program("threen", dir.path());
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.out, report(2, check_point(0)));
+  EXPECT_EQ(outcome.out, report(2, at::open_input));
   EXPECT_EQ(dir.read("output.txt"), "previous");
 }
 
@@ -65,7 +64,7 @@ TEST(Threen, MalformedNumberLeavesOutputEmpty) {
     dir.write("input.txt", input);
     const Outcome outcome = run_program("threen", dir.path());
     EXPECT_EQ(outcome.status, 106) << input;
-    EXPECT_EQ(outcome.out, report(106, check_point(2))) << input;
+    EXPECT_EQ(outcome.out, report(106, at::read_statement)) << input;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(dir.read("output.txt"), "") << input;
     EXPECT_EQ(dir.read("input.txt"), input);
@@ -75,8 +74,8 @@ TEST(Threen, MalformedNumberLeavesOutputEmpty) {
 TEST(Threen, DirectoriesAreAccessDenied) {
   const struct {
     const char* directory;
-    int check;
-  } cases[] = {{"input.txt", 0}, {"output.txt", 1}};
+    runtime::Location check;
+  } cases[] = {{"input.txt", at::open_input}, {"output.txt", at::open_output}};
   for (const auto& c : cases) {
     TempDir dir;
     dir.write("input.txt", "7");
@@ -84,7 +83,7 @@ TEST(Threen, DirectoriesAreAccessDenied) {
     std::filesystem::create_directory(dir.path() / c.directory);
     const Outcome outcome = run_program("threen", dir.path());
     EXPECT_EQ(outcome.status, 5);
-    EXPECT_EQ(outcome.out, report(5, check_point(c.check)));
+    EXPECT_EQ(outcome.out, report(5, c.check));
   }
 }
 

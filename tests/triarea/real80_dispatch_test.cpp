@@ -5,7 +5,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -100,23 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Environment, ChoiceTest, testing::ValuesIn(choices),
 
 // --- Exceptions ------------------------------------------------------------
 
-// The line of `operation`'s body in the dispatcher: its location in reports.
-std::uint16_t line_of(const std::string& operation) {
-  std::ifstream source(std::string(REALS_SOURCE_DIR) + "/real80.cpp");
-  std::string line;
-  bool inside = false;
-  for (std::uint16_t number = 1; std::getline(source, line); ++number) {
-    inside = inside || line.find(" " + operation + "(") != std::string::npos;
-    if (inside && line.find("here.at()") != std::string::npos) return number;
-  }
-  ADD_FAILURE() << operation << " not found";
-  return 0;
-}
+namespace at = testing_support::check_points::arithmetic;
 
 struct Fault {
   const char* name;
-  std::uint16_t control;  // loaded after init_reals; 0 keeps default_fp_control
-  const char* operation;  // where the report points
+  std::uint16_t control;    // loaded after init_reals; 0 keeps default_fp_control
+  runtime::Location where;  // the operation's own location
   std::function<void()> run;
   std::uint16_t code;
 };
@@ -126,26 +114,26 @@ constexpr std::uint16_t precision_unmasked = 0x1312;
 constexpr std::uint16_t underflow_precision_unmasked = 0x1302;
 
 const Fault faults[] = {
-    {"sqrt_of_minus_one", 0, "sqrt_real", [] { reals::sqrt_real(minus_one); }, 207},
-    {"sqrt_of_minus_infinity", 0, "sqrt_real", [] { reals::sqrt_real(minus_infinity); }, 207},
-    {"infinity_minus_infinity", 0, "add_real", [] { reals::add_real(plus_infinity, minus_infinity); }, 207},
-    {"zero_times_infinity", 0, "mul_real", [] { reals::mul_real(plus_zero, plus_infinity); }, 207},
-    {"signalling_single", 0, "real_from_single", [] { reals::real_from_single(signalling_single); }, 207},
-    {"unordered_compare", 0, "compare_real",
+    {"sqrt_of_minus_one", 0, at::sqrt_real, [] { reals::sqrt_real(minus_one); }, 207},
+    {"sqrt_of_minus_infinity", 0, at::sqrt_real, [] { reals::sqrt_real(minus_infinity); }, 207},
+    {"infinity_minus_infinity", 0, at::add_real, [] { reals::add_real(plus_infinity, minus_infinity); }, 207},
+    {"zero_times_infinity", 0, at::mul_real, [] { reals::mul_real(plus_zero, plus_infinity); }, 207},
+    {"signalling_single", 0, at::real_from_single, [] { reals::real_from_single(signalling_single); }, 207},
+    {"unordered_compare", 0, at::compare_real,
      [] { reals::compare_real(one, reals::sqrt_real(reals::real_from_single(0x7FC00000))); }, 207},
-    {"quiet_compare_of_signalling_nan", 0, "compare_real_quiet",
+    {"quiet_compare_of_signalling_nan", 0, at::compare_real_quiet,
      [] { reals::compare_real_quiet(one, Real80::make(0x7FFF, 0x8000000000000001ull)); }, 207},
-    {"long_out_of_range", 0, "real_to_long", [] { reals::real_to_long(largest); }, 207},
-    {"zero_over_zero", 0, "div_real", [] { reals::div_real(plus_zero, minus_zero); }, 207},
-    {"one_over_zero", 0, "div_real", [] { reals::div_real(one, plus_zero); }, 200},
-    {"overflow", 0, "mul_real", [] { reals::mul_real(largest, largest); }, 205},
-    {"overflow_before_precision", precision_unmasked, "sub_real",
+    {"long_out_of_range", 0, at::real_to_long, [] { reals::real_to_long(largest); }, 207},
+    {"zero_over_zero", 0, at::div_real, [] { reals::div_real(plus_zero, minus_zero); }, 207},
+    {"one_over_zero", 0, at::div_real, [] { reals::div_real(one, plus_zero); }, 200},
+    {"overflow", 0, at::mul_real, [] { reals::mul_real(largest, largest); }, 205},
+    {"overflow_before_precision", precision_unmasked, at::sub_real,
      [] { reals::sub_real(Real80::make(0xFFFE, ~0ull), largest); }, 205},
-    {"underflow", underflow_unmasked, "div_real", [] { reals::div_real(smallest_normal, three); }, 206},
-    {"underflow_before_precision", underflow_precision_unmasked, "mul_real",
+    {"underflow", underflow_unmasked, at::div_real, [] { reals::div_real(smallest_normal, three); }, 206},
+    {"underflow_before_precision", underflow_precision_unmasked, at::mul_real,
      [] { reals::mul_real(smallest_normal, smallest_normal); }, 206},
-    {"precision_alone", precision_unmasked, "div_real", [] { reals::div_real(one, three); }, 207},
-    {"precision_of_round", precision_unmasked, "round_real",
+    {"precision_alone", precision_unmasked, at::div_real, [] { reals::div_real(one, three); }, 207},
+    {"precision_of_round", precision_unmasked, at::round_real,
      [] { reals::round_real(reals::div_real(three, Real80::make(0x4000, 1ull << 63))); }, 207},
 };
 
@@ -182,7 +170,7 @@ TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
     runtime::halt(0);
   });
   EXPECT_EQ(outcome.status, fault.code);
-  EXPECT_EQ(outcome.out, testing_support::report(fault.code, {0x0031, line_of(fault.operation)}));
+  EXPECT_EQ(outcome.out, testing_support::report(fault.code, fault.where));
   EXPECT_EQ(outcome.err, "");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 
 #include "tests/support/process.h"
 #include "tests/triarea/fixed_engines.h"
@@ -11,12 +10,16 @@
 namespace {
 
 using testing_support::Outcome;
+using testing_support::report;
 using testing_support::TempDir;
+namespace at = testing_support::check_points::triarea;
+namespace arithmetic = testing_support::check_points::arithmetic;
 
 struct Case {
   const char* input;
   int status;
   const char* output;
+  runtime::Location where = {};  // of the report, if status is not 0
 };
 
 const Case cases[] = {
@@ -30,10 +33,11 @@ const Case cases[] = {
     {"0 0 65536 0 0 1", 0, "0.000\r\n"},                 // 65536^2 wraps to 0
     {"-2147483648 0 2147483647 0 0 0", 0, "0.000\r\n"},  // x2 - x1 wraps to -1
     {"$7FFFFFFF 0 -$7FFFFFFF 0 0 0", 0, "0.000\r\n"},    // x2 - x1 wraps to 2
-    {"0 0 4 4 -1 -1", 207, ""},                          // Heron's product rounds below 0
-    {"0 0 46340 0 0 46340", 207, ""},                    // side b's sum wraps negative
-    {"0 0 46341 0 0 0", 207, ""},                        // side a's square wraps negative
-    {"0 0 3 x 0 4", 106, ""},
+    // Both square roots of a negative number fail at the arithmetic's sqrt_real.
+    {"0 0 4 4 -1 -1", 207, "", arithmetic::sqrt_real},        // Heron's product rounds below 0
+    {"0 0 46340 0 0 46340", 207, "", arithmetic::sqrt_real},  // side b's sum wraps negative
+    {"0 0 46341 0 0 0", 207, "", arithmetic::sqrt_real},      // side a's square wraps negative
+    {"0 0 3 x 0 4", 106, "", at::read_statement},
 };
 
 class TriareaProgram : public ::testing::TestWithParam<fixed_engines::Engine> {
@@ -55,32 +59,15 @@ TEST_P(TriareaProgram, WritesTheAreaOrEndsWithTheRunTimeError) {
     EXPECT_EQ(dir.read("output.txt"), c.output) << c.input;
     EXPECT_EQ(dir.read("input.txt"), c.input);
     EXPECT_EQ(outcome.err, "");
-    if (c.status == 0) {
-      EXPECT_EQ(outcome.out, "") << c.input;
-    } else {
-      // 207 is reported where the square root failed, in the arithmetic.
-      const char* segment = c.status == 207 ? "0031" : "0030";
-      const std::regex report("Runtime error " + std::to_string(c.status) + " at " + segment +
-                              ":[0-9A-F]{4}\\.\r\n");
-      EXPECT_TRUE(std::regex_match(outcome.out, report)) << c.input << ": " << outcome.out;
-    }
+    EXPECT_EQ(outcome.out, c.status == 0 ? "" : report(static_cast<std::uint16_t>(c.status), c.where))
+        << c.input;
   }
-}
-
-TEST_P(TriareaProgram, ReportsBothNegativeSquareRootsAtTheSameLocation) {
-  dir_.write("input.txt", "0 0 46340 0 0 46340");
-  const Outcome side = run();
-  dir_.write("input.txt", "0 0 4 4 -1 -1");
-  const Outcome product = run();
-  EXPECT_EQ(side.status, 207);
-  EXPECT_EQ(side.out, product.out);
 }
 
 TEST_P(TriareaProgram, WithoutInputLeavesNoOutputFile) {
   const Outcome outcome = run();
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("Runtime error 002 at 0030:[0-9A-F]{4}\\.\r\n")))
-      << outcome.out;
+  EXPECT_EQ(outcome.out, report(2, at::open_input));
   EXPECT_EQ(dir_.read("output.txt"), std::nullopt);
 }
 
