@@ -22,7 +22,7 @@ declare -A groups=(
   # The 64-bit ARM cross build: compiler, qemu-user to run what it builds,
   # GoogleTest's source to compile, and the arm64 GMP the oracle tests link
   # and the arm64 libraries they run on (Debian multiarch).
-  [cross]="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libgmp-dev:arm64 libstdc++6:arm64"
+  [aarch64]="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libgmp-dev:arm64 libstdc++6:arm64"
   # The same for 32-bit ARM and 32-bit x86.
   [armhf]="g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf"
   [i686]="g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386"
@@ -42,7 +42,7 @@ declare -A groups=(
   [format]="clang-format git"
 )
 # Foreign architectures whose packages a group names (Debian multiarch).
-declare -A architectures=([cross]=arm64 [armhf]=armhf [i686]=i386)
+declare -A architectures=([aarch64]=arm64 [armhf]=armhf [i686]=i386)
 
 usage="usage: scripts/setup.sh GROUP... (groups: $(printf '%s\n' "${!groups[@]}" | sort | paste -sd ' '))"
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
