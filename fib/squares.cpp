@@ -18,33 +18,24 @@ namespace {
 // limbs.
 constexpr unsigned largest_square = 191;
 
-// columns[k] += a * y[k] for k < count: sixteen at a time, since squaring is
-// where the time goes, after the count % 16 left over, which a jump takes.
+// columns[k] += a * y[k] for k < length, unrolled.
+template <unsigned length, typename Digit>
+void add_block(wide::Sum*& columns, Digit a, const Digit*& y) {
+  for (unsigned k = 0; k < length; ++k) columns[k].add_product(a, y[k]);
+  columns += length;
+  y += length;
+}
+
+// columns[k] += a * y[k] for k < count. Squaring is where the time goes, so
+// the products go in unrolled blocks: the count % 16 left over as one block
+// of 8, 4, 2 and 1 for each bit of it, then blocks of 16.
 template <typename Digit>
 void add_row(wide::Sum* columns, Digit a, const Digit* y, unsigned count) {
-  switch (count % 16) {
-    case 15: columns[14].add_product(a, y[14]); [[fallthrough]];
-    case 14: columns[13].add_product(a, y[13]); [[fallthrough]];
-    case 13: columns[12].add_product(a, y[12]); [[fallthrough]];
-    case 12: columns[11].add_product(a, y[11]); [[fallthrough]];
-    case 11: columns[10].add_product(a, y[10]); [[fallthrough]];
-    case 10: columns[9].add_product(a, y[9]); [[fallthrough]];
-    case 9: columns[8].add_product(a, y[8]); [[fallthrough]];
-    case 8: columns[7].add_product(a, y[7]); [[fallthrough]];
-    case 7: columns[6].add_product(a, y[6]); [[fallthrough]];
-    case 6: columns[5].add_product(a, y[5]); [[fallthrough]];
-    case 5: columns[4].add_product(a, y[4]); [[fallthrough]];
-    case 4: columns[3].add_product(a, y[3]); [[fallthrough]];
-    case 3: columns[2].add_product(a, y[2]); [[fallthrough]];
-    case 2: columns[1].add_product(a, y[1]); [[fallthrough]];
-    case 1: columns[0].add_product(a, y[0]); [[fallthrough]];
-    case 0: break;
-  }
-  columns += count % 16;
-  y += count % 16;
-  for (unsigned turns = count / 16; turns > 0; --turns, columns += 16, y += 16) {
-    for (int k = 0; k < 16; ++k) columns[k].add_product(a, y[k]);
-  }
+  if (count & 8) add_block<8>(columns, a, y);
+  if (count & 4) add_block<4>(columns, a, y);
+  if (count & 2) add_block<2>(columns, a, y);
+  if (count & 1) add_block<1>(columns, a, y);
+  for (unsigned blocks = count / 16; blocks > 0; --blocks) add_block<16>(columns, a, y);
 }
 
 template <typename Digit>
