@@ -14,9 +14,21 @@ namespace fib {
 
 namespace {
 
-// The largest square: F(16383), the last one squared for m <= 32767, has 191
-// limbs.
-constexpr unsigned largest_square = 191;
+// fibonacci_digits squares F(k) and F(k - 1) for k up to m / 2, m <= 32767.
+// F(k) < phi^k and log10(phi) = 0.2089876... < 0.20899, so F(k) has at most
+// 0.20899 k + 1 digits: 3424 for k = 16383, in 191 limbs.
+constexpr unsigned largest_k = 32767 / 2;
+constexpr unsigned largest_square = limb_count(largest_k * 20899 / 100000 + 1);
+
+// The bound on a column. Column c of the square of n limbs, doubled and with
+// its diagonal, adds min(c + 1, 2n - 1 - c) <= n products of two limbs below
+// B, and the carrying pass adds the carry from the column below. If that
+// carry is at most n (B - 1), the sum is at most n (B - 1)^2 + n (B - 1) =
+// n B (B - 1), and the carry it passes on is at most n (B - 1) again. For 191
+// limbs the sum stays under 1.91 * 10^38, against 2^128 = 3.40 * 10^38. As
+// word_limbs B < 2^64, squares of up to word_limbs^2 = 324 limbs are safe.
+constexpr std::uint64_t word_limbs = UINT64_MAX / limb_base;
+static_assert(largest_square <= word_limbs * word_limbs, "a column sum of the largest square could overflow");
 
 // columns[k] += a * y[k] for k < length, unrolled.
 template <unsigned length, typename Digit>
@@ -116,7 +128,7 @@ wide::Sum column_space[2 * largest_square];
 // its own base.
 void carry_columns(const Limb* x, unsigned count, const Modulus& mod, Limb* out) {
   const wide::Sum* const columns = column_space;
-  wide::Sum carry;
+  wide::Sum carry;  // at most n B (B - 1), below 2^128: see word_limbs
   const auto column = [&](unsigned c, Limb base) {
     carry.add_twice(columns[c]);
     if (c % 2 == 0) carry.add_product(x[c / 2], x[c / 2]);
