@@ -6,7 +6,8 @@
 
 namespace fib {
 
-// Set by Ctrl-Break (SIGQUIT) once screen_startup has run.
+// Set by Ctrl-Break, in whatever form the host delivers it
+// (platform::record_break_key), once screen_startup has run.
 extern volatile std::uint8_t break_flag;
 
 void screen_startup();

@@ -14,7 +14,7 @@ struct Program {
   static std::int32_t n;
   // Position p (1 = units) is result_digits[p - 1]; zero at start.
   static std::uint8_t result_digits[digit_capacity];
-  // What the fast doubling works in, in place of the passes' addend arrays.
+  // The fast doubling's numbers: F(k), F(k - 1) and their squares.
   static Limb work[work_limbs(digit_capacity)];
 
   static void read_input();

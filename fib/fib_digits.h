@@ -22,8 +22,8 @@ constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(c
 
 // Stores F(m) modulo 10^capacity in digits[0..capacity), one decimal digit per
 // element, units first; `work` holds work_limbs(capacity) limbs. m <= 32767:
-// the squared values then have at most 191 limbs, so no column sum overflows
-// and their columns fit the function's own static space. Not reentrant.
+// the squares' static space and the bound on their column sums are worked
+// out from the largest F(m / 2) (fib/squares.cpp). Not reentrant.
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work);
 
 }  // namespace fib
