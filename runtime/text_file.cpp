@@ -1,4 +1,14 @@
 // Text files: binding, opening, 128-byte buffering, whole numbers and line ends.
+//
+// The write path, from the statement down:
+//   write_long, write_field, write_line_end  put bytes into the buffer;
+//   drain_buffer     when the buffer is full, and at the close: the record's
+//                    transfer routine, its failure kept in io_status;
+//   flush_statement  at a statement's end: the record's flush routine, which
+//                    only a character device has (its drain_device);
+//   drain_file, drain_device  the routines themselves: the waiting bytes go to
+//                    the host through drain, and a short write is an error
+//                    for a disk file only.
 #include "runtime/text_file.h"
 
 #include "runtime/platform.h"
@@ -92,10 +102,6 @@ bool put_bytes(TextFile& f, const std::uint8_t* bytes, std::uint16_t count) {
 
 void put_blanks(TextFile& f, std::uint16_t count) {
   if (may_put(f)) append(f, nullptr, count, ' ');
-}
-
-void flush(TextFile& f) {
-  if (f.flush_proc != nullptr) store(f.flush_proc(f));
 }
 
 // The next unread input byte, refilling the buffer when it is used up;
@@ -228,7 +234,7 @@ std::int32_t read_long(TextFile& f) {
 }
 
 void read_end(TextFile& f) {
-  if (io_status == 0) flush(f);
+  if (io_status == 0) flush_statement(f);
 }
 
 namespace {
@@ -295,10 +301,12 @@ void write_number(TextFile& f, std::int32_t value, std::int16_t width) {
 
 void write_line_end(TextFile& f) {
   static constexpr std::uint8_t line_end[2] = {0x0D, 0x0A};
-  if (put_bytes(f, line_end, 2)) flush(f);
+  if (put_bytes(f, line_end, 2)) flush_statement(f);
 }
 
-void flush_statement(TextFile& f) { store(f.flush_proc(f)); }
+void flush_statement(TextFile& f) {
+  if (f.flush_proc != nullptr) store(f.flush_proc(f));
+}
 
 void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
 

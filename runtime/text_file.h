@@ -1,6 +1,7 @@
 // Text files: one fixed record per file, 128-byte buffering, whole numbers in,
-// integers and line ends out. No operation here ends the program; failures are
-// recorded in io_status for the caller's next check_io.
+// integers and line ends out. Failures are recorded in io_status for the
+// caller's next check_io; the only way an operation here ends the program is
+// a user break noticed inside one of its host services.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ struct TextFile {
   std::uint8_t buffer[text_buffer_size];
 };
 
-// Pending I/O error; 0 means none. Set only by the operations below.
+// Pending I/O error; 0 means none. The operations below only ever set it;
+// the frame clears it at start-up and before each exit procedure.
 extern std::uint16_t io_status;
 
 void bind_file(TextFile& f, std::string_view name);
@@ -67,7 +69,8 @@ inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
 }
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
-// Calls the record's flush routine, recording its failure.
+// The end of a statement: the record's flush routine, if it has one, its
+// failure recorded.
 void flush_statement(TextFile& f);
 // Only a character device has a flush routine; a disk file falls through.
 inline void write_end(TextFile& f) {

@@ -36,7 +36,7 @@ namespace {
 int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 }  // namespace
 
-const HostCalls system_calls{open_call, ::fstat, ::read, ::write, ::close};
+const HostCalls system_calls{open_call, ::fstat, ::stat, ::read, ::write, ::close};
 HostCalls host_calls = system_calls;
 
 }  // namespace posix
@@ -89,7 +89,7 @@ std::uint16_t open_error(const char* name, int error) {
   std::memcpy(directory, name, length);
   directory[length] = '\0';
   struct stat info;
-  return ::stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
+  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
 }
 
 constexpr int fd_offset = first_file_handle - 3;

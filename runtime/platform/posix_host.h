@@ -10,6 +10,7 @@ namespace platform::posix {
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
   int (*fstat)(int fd, struct stat* info);
+  int (*stat)(const char* path, struct stat* info);
   ssize_t (*read)(int fd, void* buffer, size_t count);
   ssize_t (*write)(int fd, const void* buffer, size_t count);
   int (*close)(int fd);

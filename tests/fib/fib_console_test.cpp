@@ -72,7 +72,7 @@ TEST(FibConsole, WithoutABreakTheErrorIsReported) {
   TempDir dir;
   const Outcome outcome = run_with_fifo_input("fibbig", dir, 0, "abc");
   EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.out.rfind("Runtime error 106 at 0020:", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out, report(106, check_points::fib::read_statement));
 }
 
 TEST(FibConsole, UserBreakStillEndsTheProgram) {

@@ -1,6 +1,7 @@
 // Every check point of every program that can fail, and the exact report it
 // gives. Users' scripts match these lines, so each one is written out here in
-// full: a change to any of them must be deliberate, made here as well.
+// full: a change to any of them must be deliberate, made here as well. With
+// each, what output.txt holds afterwards (docs/failures.md).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -37,6 +38,7 @@ struct Row {
   std::optional<Injection> injection = std::nullopt;
   const char* engine = nullptr;  // the value of "87", if set
   const char* report;
+  const char* leaves = nullptr;  // output.txt afterwards; null: there is none
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -57,7 +59,8 @@ const Row rows[] = {
     {.name = "threen_read",
      .program = "threen",
      .input = "x",
-     .report = "Runtime error 106 at 0010:001F.\r\n"},
+     .report = "Runtime error 106 at 0010:001F.\r\n",
+     .leaves = ""},
     {.name = "threen_write",
      .program = "threen",
      .input = "7",
@@ -67,12 +70,14 @@ const Row rows[] = {
      .program = "threen",
      .input = "7",
      .injection = close_input_fails,
-     .report = "Runtime error 160 at 0010:0025.\r\n"},
+     .report = "Runtime error 160 at 0010:0025.\r\n",
+     .leaves = "15"},
     {.name = "threen_close_output",
      .program = "threen",
      .input = "7",
      .injection = first_block_finds_disk_full,
-     .report = "Runtime error 101 at 0010:0027.\r\n"},
+     .report = "Runtime error 101 at 0010:0027.\r\n",
+     .leaves = ""},
 
     {.name = "fibbig_open_input",
      .program = "fibbig",
@@ -96,12 +101,14 @@ const Row rows[] = {
      .program = "fibbig",
      .input = "700",
      .injection = first_block_finds_disk_full,
-     .report = "Runtime error 101 at 0020:005A.\r\n"},
+     .report = "Runtime error 101 at 0020:005A.\r\n",
+     .leaves = ""},
     {.name = "fibbig_close_output",
      .program = "fibbig",
      .input = "12",
      .injection = first_block_finds_disk_full,
-     .report = "Runtime error 101 at 0020:005D.\r\n"},
+     .report = "Runtime error 101 at 0020:005D.\r\n",
+     .leaves = ""},
 
     {.name = "fibsmall_open_input",
      .program = "fibsmall",
@@ -130,7 +137,8 @@ const Row rows[] = {
      .program = "fibsmall",
      .input = "12",
      .injection = first_block_finds_disk_full,
-     .report = "Runtime error 101 at 0020:005D.\r\n"},
+     .report = "Runtime error 101 at 0020:005D.\r\n",
+     .leaves = ""},
 
     {.name = "triarea_open_input",
      .program = "triarea",
@@ -144,7 +152,8 @@ const Row rows[] = {
     {.name = "triarea_read",
      .program = "triarea",
      .input = "0 0 3 x 0 4",
-     .report = "Runtime error 106 at 0030:003B.\r\n"},
+     .report = "Runtime error 106 at 0030:003B.\r\n",
+     .leaves = ""},
     {.name = "triarea_write",
      .program = "triarea",
      .input = "0 0 3 0 0 4",
@@ -154,23 +163,27 @@ const Row rows[] = {
      .program = "triarea",
      .input = "0 0 3 0 0 4",
      .injection = close_input_fails,
-     .report = "Runtime error 160 at 0030:004B.\r\n"},
+     .report = "Runtime error 160 at 0030:004B.\r\n",
+     .leaves = "6.000\r\n"},
     {.name = "triarea_close_output",
      .program = "triarea",
      .input = "0 0 3 0 0 4",
      .injection = first_block_finds_disk_full,
-     .report = "Runtime error 101 at 0030:004D.\r\n"},
+     .report = "Runtime error 101 at 0030:004D.\r\n",
+     .leaves = ""},
     // The square root of a negative Heron product, reported in the arithmetic
     // itself, with either engine.
     {.name = "triarea_square_root_software",
      .program = "triarea",
      .input = "0 0 4 4 -1 -1",
      .engine = "N",
-     .report = "Runtime error 207 at 0031:0051.\r\n"},
+     .report = "Runtime error 207 at 0031:0051.\r\n",
+     .leaves = ""},
     {.name = "triarea_square_root_hardware",
      .program = "triarea",
      .input = "0 0 4 4 -1 -1",
-     .report = "Runtime error 207 at 0031:0051.\r\n"},
+     .report = "Runtime error 207 at 0031:0051.\r\n",
+     .leaves = ""},
 };
 
 void (*body_of(const std::string& program))() {
@@ -197,6 +210,9 @@ TEST_P(ReportLocations, AreFixed) {
   EXPECT_EQ(outcome.out, row.report);
   EXPECT_EQ(outcome.status, std::stoi(std::string(row.report).substr(14, 3)));
   EXPECT_EQ(outcome.err, "");
+  if (row.output == Output::nothing) {
+    EXPECT_EQ(dir.read("output.txt"), row.leaves ? std::optional<std::string>(row.leaves) : std::nullopt);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCheckPointThatCanFail, ReportLocations, ::testing::ValuesIn(rows),

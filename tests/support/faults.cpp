@@ -70,6 +70,9 @@ int fstat_call(int fd, struct stat* info) {
   next_fstat_says_device = false;
   return status;
 }
+int stat_call(const char* path, struct stat* info) {
+  return strikes(Service::info) ? -1 : system_calls.stat(path, info);
+}
 ssize_t read_call(int fd, void* buffer, size_t n) {
   return strikes(Service::read) ? -1 : system_calls.read(fd, buffer, n);
 }
@@ -130,7 +133,7 @@ void inject(int k, Fault fault, const char* log_path) {
   planned = fault;
   next_fstat_says_device = false;
   called.clear();
-  host_calls = {open_call, fstat_call, read_call, write_call, close_call};
+  host_calls = {open_call, fstat_call, stat_call, read_call, write_call, close_call};
 }
 
 void inject(Service service, int k, Fault fault) {

@@ -1,6 +1,7 @@
 // Fault injection through the host seam: host call k (counting every open,
-// fstat, read, write and close from installation on) fails with one error
-// class; all other calls go to the system.
+// fstat, stat, read, write and close from installation on) fails with one
+// error class; all other calls go to the system. fstat and stat are the info
+// service.
 #pragma once
 
 #include <cstdint>

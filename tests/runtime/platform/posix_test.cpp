@@ -158,6 +158,19 @@ TEST_P(HostErrors, MapToTheSystemsNumbers) {
   EXPECT_EQ(platform::close_handle(in), error_number(fault, Service::close));
 }
 
+// A name that is not found is told apart by whether its directory part is a
+// directory; a directory that cannot be examined counts as not found.
+TEST(HostErrors, MissingFileOrMissingPath) {
+  TempDir dir;
+  const std::string name = (dir.path() / "missing.txt").string();
+  platform::Handle handle = 0;
+  EXPECT_EQ(platform::open_file(name.c_str(), handle), platform::file_not_found);
+  inject(Service::info, 1, Fault::device_io_error);
+  EXPECT_EQ(platform::open_file(name.c_str(), handle), platform::path_not_found);
+  EXPECT_EQ(services_called(), (std::vector<Service>{Service::open, Service::info}));
+  host_calls = system_calls;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllButBreak, HostErrors, ::testing::ValuesIn(error_faults),
                          [](const auto& info) { return name_of(info.param); });
 

@@ -11,6 +11,7 @@
 #include "runtime/platform.h"
 #include "runtime/platform/win32_host.h"
 #include "runtime/text_file.h"
+#include "tests/support/check_points.h"
 #include "tests/support/temp_dir.h"
 
 using namespace runtime;
@@ -264,7 +265,7 @@ TEST_F(Win32Host, ReportIsWrittenAfterPendingConsoleOutput) {
         run_error(106, {0x0010, 0x001F});
       },
       ::testing::ExitedWithCode(106), "");
-  EXPECT_EQ(dir.read("console.txt"), "15Runtime error 106 at 0010:001F.\r\n");
+  EXPECT_EQ(dir.read("console.txt"), "15" + testing_support::report(106, {0x0010, 0x001F}));
 }
 
 TEST_F(Win32Host, HaltEndsQuietlyWithTheStatus) {
