@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "triarea/engine.h"
+#include "reals/engine.h"
 
 namespace {
 

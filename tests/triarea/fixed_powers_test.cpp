@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "reals/real_to_text.h"
 #include "tests/triarea/fixed_engines.h"
 #include "tests/triarea/oracle_text.h"
-#include "triarea/real_to_text.h"
 
 namespace {
 

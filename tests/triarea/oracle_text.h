@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "reals/real80.h"
 #include "tests/triarea/oracle_real.h"
-#include "triarea/real80.h"
 
 namespace oracle {
 

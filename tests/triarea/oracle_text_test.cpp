@@ -5,10 +5,10 @@
 
 #include <random>
 
+#include "reals/real_to_text.h"
 #include "tests/triarea/fixed_engines.h"
 #include "tests/triarea/oracle_scale.h"
 #include "tests/triarea/oracle_text.h"
-#include "triarea/real_to_text.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
+#include "reals/engine.h"
 #include "tests/triarea/real80_hex.h"
 #include "tests/triarea/x87_host.h"
-#include "triarea/engine.h"
 
 namespace {
 

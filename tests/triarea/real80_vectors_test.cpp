@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "reals/engine.h"
 #include "tests/triarea/real80_hex.h"
-#include "triarea/engine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Decimal text of a Real80: scale by a power of ten to an 18-digit integer,
 // read its digits off the bits, round the digit string and lay out the text.
-#include "triarea/real_to_text.h"
+#include "reals/real_to_text.h"
 
 namespace reals {
 

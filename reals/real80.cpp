@@ -1,11 +1,11 @@
 // The real arithmetic's dispatcher: init_reals chooses an engine, and every
 // operation passes its flags through the control settings, so that an
 // unmasked exception ends the program at the operation that raised it.
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
+#include "reals/engine.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
-#include "triarea/engine.h"
 
 namespace reals {
 namespace {

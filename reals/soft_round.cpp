@@ -1,7 +1,7 @@
 // Software engine: unpacking operands, NaN rules and the rounding step.
 #include <bit>
 
-#include "triarea/soft_real80.h"
+#include "reals/soft_internals.h"
 
 namespace reals::soft {
 

@@ -1,10 +1,11 @@
-// Internals of the software engine: operands unpacked to a normalised
+// The software engine's internals, shared by its operations (soft_real80.cpp)
+// and its rounding (soft_round.cpp): operands unpacked to a normalised
 // significand, and the one rounding step every result goes through.
 #pragma once
 
 #include <cstdint>
 
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
 namespace reals::soft {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "triarea/engine.h"
-#include "triarea/soft_real80.h"
+#include "reals/engine.h"
+#include "reals/soft_internals.h"
 #include "wide.h"
 
 namespace reals::soft {

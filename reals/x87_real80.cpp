@@ -4,7 +4,7 @@
 // way and the dispatcher alone decides what is fatal.
 #include <cstdint>
 
-#include "triarea/engine.h"
+#include "reals/engine.h"
 
 namespace reals {
 

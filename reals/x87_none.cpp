@@ -1,7 +1,7 @@
 // Hosts without an x87 unit: the software engine is the only one.
 #include <cstdint>
 
-#include "triarea/engine.h"
+#include "reals/engine.h"
 
 namespace reals {
 
