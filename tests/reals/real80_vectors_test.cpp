@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reals/engine.h"
-#include "tests/triarea/real80_hex.h"
+#include "tests/reals/real80_hex.h"
 
 namespace {
 

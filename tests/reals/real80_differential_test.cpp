@@ -14,8 +14,8 @@
 #include <string>
 
 #include "reals/engine.h"
-#include "tests/triarea/real80_hex.h"
-#include "tests/triarea/x87_host.h"
+#include "tests/reals/real80_hex.h"
+#include "tests/reals/x87_host.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "reals/real_to_text.h"
 #include "runtime/text_file.h"
+#include "tests/reals/fixed_cases.h"
+#include "tests/reals/fixed_engines.h"
 #include "tests/support/process.h"
-#include "tests/triarea/fixed_cases.h"
-#include "tests/triarea/fixed_engines.h"
 
 namespace {
 

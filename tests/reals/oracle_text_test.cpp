@@ -6,9 +6,9 @@
 #include <random>
 
 #include "reals/real_to_text.h"
-#include "tests/triarea/fixed_engines.h"
-#include "tests/triarea/oracle_scale.h"
-#include "tests/triarea/oracle_text.h"
+#include "tests/reals/fixed_engines.h"
+#include "tests/reals/oracle_scale.h"
+#include "tests/reals/oracle_text.h"
 
 namespace {
 

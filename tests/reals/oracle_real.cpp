@@ -1,4 +1,4 @@
-#include "tests/triarea/oracle_real.h"
+#include "tests/reals/oracle_real.h"
 
 #include <cstdlib>
 

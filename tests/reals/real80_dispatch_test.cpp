@@ -11,9 +11,9 @@
 #include "reals/engine.h"
 #include "reals/real80.h"
 #include "runtime/frame.h"
+#include "tests/reals/real80_hex.h"
+#include "tests/reals/x87_host.h"
 #include "tests/support/process.h"
-#include "tests/triarea/real80_hex.h"
-#include "tests/triarea/x87_host.h"
 
 namespace {
 

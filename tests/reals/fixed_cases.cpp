@@ -1,9 +1,9 @@
-#include "tests/triarea/fixed_cases.h"
+#include "tests/reals/fixed_cases.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "tests/triarea/oracle_real.h"
+#include "tests/reals/oracle_real.h"
 
 namespace fixed_cases {
 
