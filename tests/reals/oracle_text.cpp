@@ -16,8 +16,8 @@ long floor_div(long a, long b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-bool sign_of(reals::Real80 x) { return (x.sign_exponent() & 0x8000) != 0; }
-int field_of(reals::Real80 x) { return x.sign_exponent() & 0x7FFF; }
+bool sign_of(reals::Real80 x) { return (x.sign_exponent() & reals::sign_bit) != 0; }
+int field_of(reals::Real80 x) { return x.sign_exponent() & reals::exponent_mask; }
 
 // Keeps k digits of d, rounding half up on the digits alone.
 void keep_digits(std::string& digits, int& exponent, int k) {
@@ -75,11 +75,11 @@ Value power_of_ten(int i) {
 
 Decimal decimal_of(reals::Real80 x) {
   const int field = field_of(x);
-  if (field == 0 || field == 0x7FFF) return {};
+  if (field == 0 || field == reals::exponent_mask) return {};
   Value v = from_bits(x);
   v.negative = false;
   Decimal d;
-  d.exponent = static_cast<int>(floor_div((field - 16383L) * 19728L, 65536L));
+  d.exponent = static_cast<int>(floor_div((field - long{reals::exponent_bias}) * 19728L, 65536L));
   Value y = round_integral(scale(v, 17 - d.exponent));
   if (compare(y, from_long(1000000000000000000)) >= 0) {
     y = div(y, from_long(10));
@@ -97,8 +97,8 @@ std::string text(reals::Real80 x, int n) { return text(x, decimal_of(x), n); }
 std::string text(reals::Real80 x, const Decimal& decimal, int n) {
   n = std::clamp(n, -18, 18);
   const bool negative = sign_of(x);
-  if (field_of(x) == 0x7FFF) {
-    if (x.significand() != 0x8000000000000000) return "NAN";
+  if (field_of(x) == reals::exponent_mask) {
+    if (x.significand() != reals::integer_bit) return "NAN";
     return negative ? "-INF" : "INF";
   }
   std::string digits = decimal.digits;
