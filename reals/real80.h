@@ -50,8 +50,7 @@ inline constexpr std::uint8_t fp_overflow = 0x08;
 inline constexpr std::uint8_t fp_underflow = 0x10;
 inline constexpr std::uint8_t fp_precision = 0x20;
 
-// All five exceptions masked (fp_invalid..fp_precision and denormal);
-// 64-bit precision, to nearest, affine infinity.
+// All six exceptions masked; 64-bit precision, to nearest, affine infinity.
 inline constexpr std::uint16_t conversion_control = 0x133F;
 
 // The x87 unit's reset state: all six exceptions masked, 64-bit precision, to

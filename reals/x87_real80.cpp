@@ -8,7 +8,8 @@
 
 namespace reals {
 
-// A modern x87 is a 387-class unit: denormal operands masked.
+// A modern x87 is a 387-class unit: denormal operands masked. The setting of
+// this build, whichever engine init_reals chooses.
 const std::uint16_t default_fp_control = 0x1332;
 
 namespace {
