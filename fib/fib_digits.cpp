@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-#include "wide.h"
+#include "wide/wide.h"
 
 namespace fib {
 

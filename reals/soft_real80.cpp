@@ -5,7 +5,7 @@
 
 #include "reals/engine.h"
 #include "reals/soft_internals.h"
-#include "wide.h"
+#include "wide/wide.h"
 
 namespace reals::soft {
 namespace {
