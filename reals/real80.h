@@ -10,8 +10,8 @@
 
 namespace reals {
 
-// 10 bytes, least significant first: significand (bit 63 the explicit integer
-// bit) in bytes 0-7, biased exponent (bias 16383) and sign in bytes 8-9.
+// 10 bytes, least significant first: the significand, with an explicit
+// integer bit, in bytes 0-7; the biased exponent and the sign in bytes 8-9.
 struct Real80 {
   std::uint8_t bytes[10];
 
