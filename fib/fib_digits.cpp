@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "fib/squares.h"
-#include "wide.h"
 
 namespace fib {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "wide.h"
+#include "wide/wide.h"
 
 namespace fib {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "triarea/engine.h"
-#include "triarea/real_to_text.h"
+#include "reals/engine.h"
+#include "reals/real_to_text.h"
 
 using fuzz_check::require;
 using namespace reals;

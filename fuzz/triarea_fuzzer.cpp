@@ -11,7 +11,7 @@
 #include "fuzz/check.h"
 #include "fuzz/number_model.h"
 #include "fuzz/program_harness.h"
-#include "triarea/engine.h"
+#include "reals/engine.h"
 #include "triarea/triarea.h"
 
 using fuzz_check::require;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "reals/real80.h"
+#include "reals/real_to_text.h"
 #include "runtime/frame.h"
-#include "triarea/real80.h"
-#include "triarea/real_to_text.h"
 
 using namespace reals;
 using namespace runtime;

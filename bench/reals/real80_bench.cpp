@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "triarea/engine.h"
+#include "reals/engine.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ struct Operands {
   Operands() {
     std::mt19937_64 rng(42);
     for (std::size_t i = 0; i < ring; ++i) {
-      const auto exp = static_cast<std::uint16_t>(0x3FFF - 40 + rng() % 80);
-      reals[i] = Real80::make(exp, rng() | (1ull << 63));
+      const auto exp = static_cast<std::uint16_t>(reals::exponent_bias - 40 + rng() % 80);
+      reals[i] = Real80::make(exp, rng() | reals::integer_bit);
       longs[i] = static_cast<std::int32_t>(rng());
       singles[i] = static_cast<std::uint32_t>(rng() % 0x7F000000);
     }

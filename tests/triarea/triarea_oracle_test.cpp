@@ -1,5 +1,6 @@
 // The built triarea program against the oracle on each engine: seeded random
-// triangles give the same output.txt bytes and exit status.
+// triangles give the same output.txt bytes and exit status. The oracle's own
+// triangle first, against the reference triangles.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,12 +12,35 @@
 #include <string>
 #include <vector>
 
+#include "tests/reals/fixed_engines.h"
+#include "tests/reals/oracle_scale.h"
 #include "tests/support/process.h"
-#include "tests/triarea/fixed_engines.h"
-#include "tests/triarea/oracle_scale.h"
-#include "tests/triarea/oracle_text.h"
+#include "tests/triarea/oracle_triangle.h"
 
 namespace {
+
+TEST(OracleModel, ComputesTheReferenceTriangles) {
+  const struct {
+    std::int32_t numbers[6];
+    int status;
+    const char* output;
+  } cases[] = {
+      {{0, 0, 3, 0, 0, 4}, 0, "6.000\r\n"},
+      {{0, 0, 1, 0, 0, 1}, 0, "0.500\r\n"},
+      {{0, 0, 10, 0, 5, 8}, 0, "40.000\r\n"},
+      {{0, 0, 30000, 1, 1, 30000}, 0, "449999999.500\r\n"},
+      {{0, 0, 1, 1, 2, 2}, 0, "0.000\r\n"},
+      {{0, 0, 4, 4, -1, -1}, 207, ""},
+      {{0, 0, 46340, 0, 0, 46340}, 207, ""},
+      {{0, 0, 65536, 0, 0, 1}, 0, "0.000\r\n"},
+      {{INT32_MIN, 0, INT32_MAX, 0, 0, 0}, 0, "0.000\r\n"},
+  };
+  for (const auto& c : cases) {
+    const oracle::Run run = oracle::triangle(c.numbers);
+    EXPECT_EQ(run.status, c.status) << c.numbers[2] << " " << c.numbers[3];
+    EXPECT_EQ(run.output, c.output) << c.numbers[2] << " " << c.numbers[3];
+  }
+}
 
 using Numbers = std::int32_t[6];
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "tests/reals/fixed_engines.h"
 #include "tests/support/process.h"
-#include "tests/triarea/fixed_engines.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/triarea/real80_hex.h"
-#include "triarea/engine.h"
+#include "reals/engine.h"
+#include "tests/reals/real80_hex.h"
 
 namespace {
 

@@ -13,17 +13,18 @@
 #include <random>
 #include <string>
 
-#include "tests/triarea/real80_hex.h"
-#include "tests/triarea/x87_host.h"
-#include "triarea/engine.h"
+#include "reals/engine.h"
+#include "tests/reals/real80_hex.h"
+#include "tests/reals/x87_host.h"
 
 namespace {
 
+using reals::exponent_bias;
+using reals::exponent_mask;
+using reals::integer_bit;
 using reals::Real80;
 
-constexpr std::uint16_t bias = 16383;
-constexpr std::uint16_t top_exponent = 0x7FFE;  // of finite values
-constexpr std::uint64_t integer_bit = 1ull << 63;
+constexpr std::int32_t top_exponent = exponent_mask - 1;  // of finite values
 
 long setting(const char* name, long fallback) {
   const char* value = std::getenv(name);
@@ -53,9 +54,9 @@ class Draw {
 
   std::int32_t exponent() {
     switch (below(5)) {
-      case 0: return 1 + below(70);             // near underflow
-      case 1: return top_exponent - below(70);  // near overflow
-      case 2: return bias - 70 + below(140);    // near 1
+      case 0: return 1 + below(70);                    // near underflow
+      case 1: return top_exponent - below(70);         // near overflow
+      case 2: return exponent_bias - 70 + below(140);  // near 1
       default: return 1 + below(top_exponent);
     }
   }
@@ -73,7 +74,7 @@ class Draw {
   }
 
   static Real80 make(bool sign, std::int32_t exp, std::uint64_t sig) {
-    return Real80::make(static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exp), sig);
+    return Real80::make(static_cast<std::uint16_t>((sign ? reals::sign_bit : 0) | exp), sig);
   }
 
   // Any operand, every encoding class included.
@@ -82,19 +83,19 @@ class Draw {
     const int pick = below(100);
     if (pick < 64) return make(sign, exponent(), significand());
     if (pick < 70) return make(sign, 0, 0);
-    if (pick < 74) return make(sign, 0x7FFF, integer_bit);
-    if (pick < 80) return make(sign, 0x7FFF, integer_bit | (bits() >> 1 >> below(63)) | 1);
+    if (pick < 74) return make(sign, exponent_mask, integer_bit);
+    if (pick < 80) return make(sign, exponent_mask, integer_bit | (bits() >> 1 >> below(63)) | 1);
     if (pick < 90) return make(sign, 0, significand() >> (1 + below(63)));          // denormal
     if (pick < 93) return make(sign, 0, significand());                             // pseudo-denormal
     if (pick < 96) return make(sign, 1 + below(top_exponent), significand() >> 1);  // unnormal
-    return make(sign, 0x7FFF, bits() >> 1);  // pseudo-infinity or pseudo-NaN
+    return make(sign, exponent_mask, bits() >> 1);  // pseudo-infinity or pseudo-NaN
   }
 
   // b near a: equal, neighbouring or a little apart, for cancellation and
   // rounding ties.
   Real80 near(Real80 a) {
     const bool sign = chance(50);
-    std::int32_t exp = a.sign_exponent() & 0x7FFF;
+    std::int32_t exp = a.sign_exponent() & exponent_mask;
     std::uint64_t sig = a.significand();
     switch (below(4)) {
       case 0: break;
@@ -108,7 +109,7 @@ class Draw {
         sig = integer_bit | (bits() & 3);
         break;
     }
-    if (exp == 0x7FFF || (sig & integer_bit) == 0) return any();
+    if (exp == exponent_mask || (sig & integer_bit) == 0) return any();
     return finite(sign, exp, sig);
   }
 
@@ -116,7 +117,7 @@ class Draw {
   std::pair<Real80, Real80> scaled(bool quotient) {
     const std::int32_t target = chance(50) ? below(140) - 70 : top_exponent - 70 + below(140);
     const std::int32_t a_exp = 1 + below(top_exponent);
-    const std::int32_t b_exp = quotient ? a_exp - target + bias : target - a_exp + bias;
+    const std::int32_t b_exp = quotient ? a_exp - target + exponent_bias : target - a_exp + exponent_bias;
     return {finite(chance(50), a_exp, significand()), finite(chance(50), b_exp, significand())};
   }
 
@@ -142,7 +143,7 @@ class Draw {
       sig += static_cast<std::uint64_t>(below(3) - 1);
       sig |= integer_bit;
     }
-    return make(sign, bias + e, sig);
+    return make(sign, exponent_bias + e, sig);
   }
 
   // Values near ±2^31, the ends of the 32-bit range: integers a few units
@@ -151,7 +152,7 @@ class Draw {
     static constexpr std::uint64_t fractions[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFF};
     const std::uint64_t integer = (1ull << 31) + static_cast<std::uint64_t>(below(7)) - 3;
     std::uint64_t sig = (integer << 32) | fractions[below(6)];  // 32 fraction bits
-    std::int32_t exp = bias + 31;
+    std::int32_t exp = exponent_bias + 31;
     if ((sig & integer_bit) == 0) {
       sig <<= 1;
       --exp;

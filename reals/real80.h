@@ -10,8 +10,8 @@
 
 namespace reals {
 
-// 10 bytes, least significant first: significand (bit 63 the explicit integer
-// bit) in bytes 0-7, biased exponent (bias 16383) and sign in bytes 8-9.
+// 10 bytes, least significant first: the significand, with an explicit
+// integer bit, in bytes 0-7; the biased exponent and the sign in bytes 8-9.
 struct Real80 {
   std::uint8_t bytes[10];
 
@@ -34,6 +34,13 @@ struct Real80 {
 };
 static_assert(sizeof(Real80) == 10);
 
+// The fields: the sign bit and the biased exponent of sign_exponent(), whose
+// largest value marks infinities and NaNs, and the integer bit of significand().
+inline constexpr std::uint16_t sign_bit = 0x8000;
+inline constexpr std::uint16_t exponent_mask = 0x7FFF;
+inline constexpr std::int32_t exponent_bias = 16383;
+inline constexpr std::uint64_t integer_bit = 1ull << 63;
+
 // x87 exception flags, as in the status word (bits 0-5) and the masks of the
 // control word.
 inline constexpr std::uint8_t fp_invalid = 0x01;
@@ -43,9 +50,12 @@ inline constexpr std::uint8_t fp_overflow = 0x08;
 inline constexpr std::uint8_t fp_underflow = 0x10;
 inline constexpr std::uint8_t fp_precision = 0x20;
 
-// All five exceptions masked (fp_invalid..fp_precision and denormal);
-// 64-bit precision, to nearest, affine infinity.
+// All six exceptions masked; 64-bit precision, to nearest, affine infinity.
 inline constexpr std::uint16_t conversion_control = 0x133F;
+
+// The x87 unit's reset state: all six exceptions masked, 64-bit precision, to
+// nearest.
+inline constexpr std::uint16_t reset_control = 0x037F;
 
 // Control settings loaded by init_reals; the same for both engines.
 extern const std::uint16_t default_fp_control;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
 namespace real80_hex {
 

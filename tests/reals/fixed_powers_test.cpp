@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "tests/triarea/fixed_engines.h"
-#include "tests/triarea/oracle_text.h"
-#include "triarea/real_to_text.h"
+#include "reals/real_to_text.h"
+#include "tests/reals/fixed_engines.h"
+#include "tests/reals/oracle_text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(PowersOfTen, AreTheNearestValuesToTheExactPowers) {
 // A random normal value with its binary exponent in [low, high].
 Real80 random_value(std::mt19937_64& random, int low, int high) {
   const int e = std::uniform_int_distribution<int>(low, high)(random);
-  return Real80::make(static_cast<std::uint16_t>(e + 16383), random() | 0x8000000000000000);
+  return Real80::make(static_cast<std::uint16_t>(e + reals::exponent_bias), random() | reals::integer_bit);
 }
 
 class ScalePow10 : public OnEachEngine {};

@@ -1,20 +1,19 @@
 // The hardware engine: each operation is one x87 instruction on operands
-// loaded from memory. The unit runs with every exception masked and the status
-// word is read right after the instruction, so both engines report the same
-// way and the dispatcher alone decides what is fatal.
+// loaded from memory. The unit runs in its reset state, every exception
+// masked, and the status word is read right after the instruction, so both
+// engines report the same way and the dispatcher alone decides what is fatal.
 #include <cstdint>
 
-#include "triarea/engine.h"
+#include "reals/engine.h"
 
 namespace reals {
 
-// A modern x87 is a 387-class unit: denormal operands masked.
+// A modern x87 is a 387-class unit: denormal operands masked. The setting of
+// this build, whichever engine init_reals chooses.
 const std::uint16_t default_fp_control = 0x1332;
 
 namespace {
 
-// All exceptions masked, 64-bit precision, to nearest.
-constexpr std::uint16_t masked_control = 0x037F;
 constexpr std::uint16_t flag_bits = 0x3F;
 constexpr std::uint16_t c0 = 0x0100, c2 = 0x0400, c3 = 0x4000;
 
@@ -114,7 +113,7 @@ constexpr Engine x87{from_long, from_single, add,     sub,           mul,    div
 }  // namespace
 
 const Engine* hardware_engine() {
-  asm volatile("fldcw %0\n\tfnclex" : : "m"(masked_control));
+  asm volatile("fldcw %0\n\tfnclex" : : "m"(reset_control));
   return &x87;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
 namespace fixed_engines {
 

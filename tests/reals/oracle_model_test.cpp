@@ -1,11 +1,11 @@
 // The oracle itself, against values known without it: bit patterns worked out
-// by hand, the fixed-point cases and the reference triangles.
+// by hand and the fixed-point cases.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/triarea/fixed_cases.h"
-#include "tests/triarea/oracle_text.h"
+#include "tests/reals/fixed_cases.h"
+#include "tests/reals/oracle_text.h"
 
 namespace {
 
@@ -43,29 +43,6 @@ TEST(OracleModel, WritesTheFixedPointCases) {
   for (const auto& c : fixed_cases::cases) {
     EXPECT_EQ(oracle::fixed_field(fixed_cases::nearest(c.value), c.width, c.decimals), c.text)
         << c.value << " width " << c.width << " decimals " << c.decimals;
-  }
-}
-
-TEST(OracleModel, ComputesTheReferenceTriangles) {
-  const struct {
-    std::int32_t numbers[6];
-    int status;
-    const char* output;
-  } cases[] = {
-      {{0, 0, 3, 0, 0, 4}, 0, "6.000\r\n"},
-      {{0, 0, 1, 0, 0, 1}, 0, "0.500\r\n"},
-      {{0, 0, 10, 0, 5, 8}, 0, "40.000\r\n"},
-      {{0, 0, 30000, 1, 1, 30000}, 0, "449999999.500\r\n"},
-      {{0, 0, 1, 1, 2, 2}, 0, "0.000\r\n"},
-      {{0, 0, 4, 4, -1, -1}, 207, ""},
-      {{0, 0, 46340, 0, 0, 46340}, 207, ""},
-      {{0, 0, 65536, 0, 0, 1}, 0, "0.000\r\n"},
-      {{INT32_MIN, 0, INT32_MAX, 0, 0, 0}, 0, "0.000\r\n"},
-  };
-  for (const auto& c : cases) {
-    const oracle::Run run = oracle::triangle(c.numbers);
-    EXPECT_EQ(run.status, c.status) << c.numbers[2] << " " << c.numbers[3];
-    EXPECT_EQ(run.output, c.output) << c.numbers[2] << " " << c.numbers[3];
   }
 }
 

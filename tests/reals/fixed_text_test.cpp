@@ -2,11 +2,11 @@
 // the file rules, and the promise to raise nothing and leave no flags behind.
 #include <gtest/gtest.h>
 
+#include "reals/real_to_text.h"
 #include "runtime/text_file.h"
+#include "tests/reals/fixed_cases.h"
+#include "tests/reals/fixed_engines.h"
 #include "tests/support/process.h"
-#include "tests/triarea/fixed_cases.h"
-#include "tests/triarea/fixed_engines.h"
-#include "triarea/real_to_text.h"
 
 namespace {
 

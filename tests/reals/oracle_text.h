@@ -1,13 +1,11 @@
-// The decimal conversion and the triangle program written over the exact model
-// of oracle_real.h, as references for the project's real_to_text, write_fixed
-// and triarea.
+// The decimal conversion written over the exact model of oracle_real.h, as the
+// reference for the project's real_to_text and write_fixed.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "tests/triarea/oracle_real.h"
-#include "triarea/real80.h"
+#include "reals/real80.h"
+#include "tests/reals/oracle_real.h"
 
 namespace oracle {
 
@@ -28,12 +26,5 @@ Decimal decimal_of(reals::Real80 x);
 std::string text(reals::Real80 x, int n);
 std::string text(reals::Real80 x, const Decimal& decimal, int n);   // decimal = decimal_of(x)
 std::string fixed_field(reals::Real80 x, int width, int decimals);  // write_fixed's bytes
-
-// What triarea leaves: its exit status and the bytes of output.txt.
-struct Run {
-  int status = 0;
-  std::string output;
-};
-Run triangle(const std::int32_t (&numbers)[6]);
 
 }  // namespace oracle

@@ -1,5 +1,5 @@
 // 64 × 64 → 128-bit multiply, 128 / 64 divide and sums of products, with the
-// compiler's 128-bit integer type.
+// compiler's 128-bit integer type. Users include wide/wide.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Decimal text of a Real80: scale by a power of ten to an 18-digit integer,
 // read its digits off the bits, round the digit string and lay out the text.
-#include "triarea/real_to_text.h"
+#include "reals/real_to_text.h"
 
 namespace reals {
 
@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::int32_t small_powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr int largest_step = 4096;  // the exponent of the last table power
-
-constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t exponent_mask = 0x7FFF;
-constexpr int exponent_bias = 16383;
-constexpr std::uint64_t infinity_significand = 0x8000000000000000;
 
 constexpr Real80 digit_limit = Real80::make(0x403A, 0xDE0B6B3A76400000);  // 10^18, exact
 
@@ -179,7 +174,7 @@ std::uint16_t real_to_text(Real80 x, std::int16_t n, std::uint8_t (&text)[text_c
 
   TextBuilder t(text, s);
   if (field == exponent_mask) {
-    if (x.significand() != infinity_significand) {
+    if (x.significand() != integer_bit) {  // an infinity's is the integer bit alone
       t.put("NAN");
     } else {
       t.put(negative ? "-INF" : "INF");

@@ -1,4 +1,4 @@
-#include "tests/triarea/oracle_text.h"
+#include "tests/reals/oracle_text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,8 @@ long floor_div(long a, long b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-bool sign_of(reals::Real80 x) { return (x.sign_exponent() & 0x8000) != 0; }
-int field_of(reals::Real80 x) { return x.sign_exponent() & 0x7FFF; }
+bool sign_of(reals::Real80 x) { return (x.sign_exponent() & reals::sign_bit) != 0; }
+int field_of(reals::Real80 x) { return x.sign_exponent() & reals::exponent_mask; }
 
 // Keeps k digits of d, rounding half up on the digits alone.
 void keep_digits(std::string& digits, int& exponent, int k) {
@@ -75,11 +75,11 @@ Value power_of_ten(int i) {
 
 Decimal decimal_of(reals::Real80 x) {
   const int field = field_of(x);
-  if (field == 0 || field == 0x7FFF) return {};
+  if (field == 0 || field == reals::exponent_mask) return {};
   Value v = from_bits(x);
   v.negative = false;
   Decimal d;
-  d.exponent = static_cast<int>(floor_div((field - 16383L) * 19728L, 65536L));
+  d.exponent = static_cast<int>(floor_div((field - long{reals::exponent_bias}) * 19728L, 65536L));
   Value y = round_integral(scale(v, 17 - d.exponent));
   if (compare(y, from_long(1000000000000000000)) >= 0) {
     y = div(y, from_long(10));
@@ -97,8 +97,8 @@ std::string text(reals::Real80 x, int n) { return text(x, decimal_of(x), n); }
 std::string text(reals::Real80 x, const Decimal& decimal, int n) {
   n = std::clamp(n, -18, 18);
   const bool negative = sign_of(x);
-  if (field_of(x) == 0x7FFF) {
-    if (x.significand() != 0x8000000000000000) return "NAN";
+  if (field_of(x) == reals::exponent_mask) {
+    if (x.significand() != reals::integer_bit) return "NAN";
     return negative ? "-INF" : "INF";
   }
   std::string digits = decimal.digits;
@@ -136,38 +136,6 @@ std::string fixed_field(reals::Real80 x, int width, int decimals) {
   std::string field(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), ' ');
   field.append(t);
   return field;
-}
-
-Run triangle(const std::int32_t (&numbers)[6]) {
-  const auto [x1, y1, x2, y2, x3, y3] = numbers;
-  auto difference = [](std::int32_t a, std::int32_t b) {
-    return static_cast<std::int64_t>(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{a} - b)));
-  };
-  Value sides[3];
-  const std::int64_t differences[3][2] = {
-      {difference(y2, y1), difference(x2, x1)},
-      {difference(y2, y3), difference(x2, x3)},
-      {difference(y3, y1), difference(x3, x1)},
-  };
-  for (int i = 0; i < 3; ++i) {
-    const auto [dy, dx] = differences[i];
-    const std::uint64_t residue =
-        (static_cast<std::uint64_t>(dy * dy) + static_cast<std::uint64_t>(dx * dx)) %
-        (std::uint64_t{1} << 32);
-    const std::int64_t squared_length = residue >= (std::uint64_t{1} << 31)
-                                            ? static_cast<std::int64_t>(residue) - (std::int64_t{1} << 32)
-                                            : static_cast<std::int64_t>(residue);
-    if (!sqrt(from_long(squared_length), sides[i])) return {207, ""};
-  }
-  const Value half = div(add(add(sides[0], sides[1]), sides[2]), from_long(2));
-  Value t = sub(half, sides[0]);
-  t = mul(t, half);
-  t = mul(t, sub(half, sides[1]));
-  t = mul(t, sub(half, sides[2]));
-  Value area;
-  if (!sqrt(t, area)) return {207, ""};
-  return {0, fixed_field(to_bits(area), 0, 3) + "\r\n"};
 }
 
 }  // namespace oracle

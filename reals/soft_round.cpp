@@ -1,15 +1,15 @@
 // Software engine: unpacking operands, NaN rules and the rounding step.
 #include <bit>
 
-#include "triarea/soft_real80.h"
+#include "reals/soft_internals.h"
 
 namespace reals::soft {
 
 Unpacked unpack(Real80 x) {
   const std::uint16_t se = x.sign_exponent();
   const std::uint64_t sig = x.significand();
-  Unpacked u{Kind::finite, (se & 0x8000) != 0, false, se & max_exponent, sig};
-  if (u.exp == max_exponent) {
+  Unpacked u{Kind::finite, (se & sign_bit) != 0, false, se & exponent_mask, sig};
+  if (u.exp == exponent_mask) {
     if ((sig & integer_bit) == 0)
       u.kind = Kind::unsupported;
     else if (sig == integer_bit)
@@ -56,7 +56,7 @@ bool round_up(std::uint64_t sig, std::uint64_t extra) {
 }
 
 Real80 quietened(Real80 nan) {
-  return pack(nan.sign_exponent() >> 15, max_exponent, nan.significand() | quiet_bit);
+  return pack((nan.sign_exponent() & sign_bit) != 0, exponent_mask, nan.significand() | quiet_bit);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ Real80 round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t 
     sig = integer_bit;
     ++exp;
   }
-  if (exp >= max_exponent) {
+  if (exp >= exponent_mask) {
     flags |= fp_overflow | fp_precision;
     return infinity(sign);
   }

@@ -1,9 +1,9 @@
-#include "tests/triarea/fixed_cases.h"
+#include "tests/reals/fixed_cases.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "tests/triarea/oracle_real.h"
+#include "tests/reals/oracle_real.h"
 
 namespace fixed_cases {
 
@@ -11,9 +11,9 @@ reals::Real80 nearest(std::string_view value) {
   std::string v(value);
   const bool negative = !v.empty() && v[0] == '-';
   if (negative) v.erase(0, 1);
-  const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
-  if (v == "inf") return reals::Real80::make(sign | 0x7FFF, 0x8000000000000000);
-  if (v == "nan") return reals::Real80::make(0x7FFF, 0xC000000000000000);
+  const auto sign = static_cast<std::uint16_t>(negative ? reals::sign_bit : 0);
+  if (v == "inf") return reals::Real80::make(sign | reals::exponent_mask, reals::integer_bit);
+  if (v == "nan") return reals::Real80::make(reals::exponent_mask, 0xC000000000000000);
   oracle::Value x;
   if (const auto caret = v.find('^'); caret != std::string::npos) {
     const long power = std::stol(v.substr(caret + 1));

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "reals/engine.h"
+#include "reals/real80.h"
 #include "runtime/frame.h"
+#include "tests/reals/real80_hex.h"
+#include "tests/reals/x87_host.h"
 #include "tests/support/process.h"
-#include "tests/triarea/real80_hex.h"
-#include "tests/triarea/x87_host.h"
-#include "triarea/engine.h"
-#include "triarea/real80.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
 namespace oracle {
 

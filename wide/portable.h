@@ -1,5 +1,6 @@
 // 64 × 64 → 128-bit multiply, 128 / 64 divide and sums of products in 32-bit
-// digits, for compilers without a 128-bit integer type.
+// digits, for compilers without a 128-bit integer type. Users include
+// wide/wide.h.
 #pragma once
 
 #include <bit>

@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "tests/triarea/fixed_engines.h"
-#include "tests/triarea/oracle_scale.h"
-#include "tests/triarea/oracle_text.h"
-#include "triarea/real_to_text.h"
+#include "reals/real_to_text.h"
+#include "tests/reals/fixed_engines.h"
+#include "tests/reals/oracle_scale.h"
+#include "tests/reals/oracle_text.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ using reals::Real80;
 // 19 digits scaled by 10^-27..10^27, nearest Real80 (near digit midpoints);
 // small dyadic fractions, many of them exact decimal ties.
 Real80 sample(std::mt19937_64& random, int i) {
-  const auto sign = static_cast<std::uint16_t>(random() & 0x8000);
+  const auto sign = static_cast<std::uint16_t>(random() & reals::sign_bit);
   oracle::Value v;
   switch (i % 3) {
     case 0: {
-      const auto field = std::uniform_int_distribution<std::uint16_t>(1, 0x7FFE)(random);
-      return Real80::make(sign | field, random() | 0x8000000000000000);
+      const auto field = std::uniform_int_distribution<std::uint16_t>(1, reals::exponent_mask - 1)(random);
+      return Real80::make(sign | field, random() | reals::integer_bit);
     }
     case 1: {
       const int digits = std::uniform_int_distribution<int>(1, 19)(random);

@@ -1,11 +1,11 @@
 // The real arithmetic's dispatcher: init_reals chooses an engine, and every
 // operation passes its flags through the control settings, so that an
 // unmasked exception ends the program at the operation that raised it.
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
+#include "reals/engine.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
-#include "triarea/engine.h"
 
 namespace reals {
 namespace {
@@ -56,8 +56,8 @@ bool coprocessor_claimed(const char* value) { return (value[0] & 0x5F) == 'Y'; }
 
 }  // namespace
 
-// Before init_reals: the x87 reset state, every exception masked.
-std::uint16_t fp_control = 0x037F;
+// Before init_reals: the x87 reset state.
+std::uint16_t fp_control = reset_control;
 std::uint8_t fp_status = 0;
 
 void init_reals() {

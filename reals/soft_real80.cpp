@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "triarea/engine.h"
-#include "triarea/soft_real80.h"
-#include "wide.h"
+#include "reals/engine.h"
+#include "reals/soft_internals.h"
+#include "wide/wide.h"
 
 namespace reals::soft {
 namespace {
@@ -19,7 +19,7 @@ Result from_long(std::int32_t value) {
   const std::uint64_t magnitude =
       sign ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   const int s = std::countl_zero(magnitude);
-  return {pack(sign, bias + 63 - s, magnitude << s), 0};
+  return {pack(sign, exponent_bias + 63 - s, magnitude << s), 0};
 }
 
 Result from_single(std::uint32_t bits) {
@@ -30,15 +30,15 @@ Result from_single(std::uint32_t bits) {
     if (fraction == 0) return {infinity(sign), 0};
     const std::uint64_t sig = integer_bit | quiet_bit | (fraction << 40);
     const std::uint8_t flags = (fraction & 0x400000) != 0 ? 0 : fp_invalid;
-    return {pack(sign, max_exponent, sig), flags};
+    return {pack(sign, exponent_mask, sig), flags};
   }
   if (exp == 0) {
     if (fraction == 0) return {zero(sign), 0};
     // fraction · 2^-149, normalised: the only case a load reports as denormal.
     const int s = std::countl_zero(fraction);
-    return {pack(sign, bias + 63 - 149 - s, fraction << s), fp_denormal};
+    return {pack(sign, exponent_bias + 63 - 149 - s, fraction << s), fp_denormal};
   }
-  return {pack(sign, exp - 127 + bias, integer_bit | (fraction << 40)), 0};
+  return {pack(sign, exp - 127 + exponent_bias, integer_bit | (fraction << 40)), 0};
 }
 
 // |a| + |b| with the sign given.
@@ -114,7 +114,7 @@ Result mul(Real80 ra, Real80 rb) {
   if (a.kind == Kind::zero || b.kind == Kind::zero) return {zero(sign), flags};
   std::uint64_t sig, extra;
   wide::mul(a.sig, b.sig, sig, extra);
-  std::int32_t exp = a.exp + b.exp - bias + 1;
+  std::int32_t exp = a.exp + b.exp - exponent_bias + 1;
   if ((sig & integer_bit) == 0) {
     sig = (sig << 1) | (extra >> 63);
     extra <<= 1;
@@ -141,7 +141,7 @@ Result div(Real80 ra, Real80 rb) {
   }
   if (b.kind == Kind::infinity) return {zero(sign), flags};
   if (a.kind == Kind::zero) return {zero(sign), flags};
-  std::int32_t exp = a.exp - b.exp + bias;
+  std::int32_t exp = a.exp - b.exp + exponent_bias;
   std::uint64_t rest = a.sig;
   const bool quotient_above_one = rest >= b.sig;
   if (quotient_above_one)
@@ -210,7 +210,7 @@ Result sqrt(Real80 rx) {
   if (x.sign) return invalid(flags);  // before a denormal operand
   if (x.denormal) flags |= fp_denormal;
   if (x.kind == Kind::infinity) return {infinity(false), flags};
-  const std::int32_t e = x.exp - bias;
+  const std::int32_t e = x.exp - exponent_bias;
   // n = sig · 2^63 or 2^64 so that √n has 64 bits and the exponent halves.
   const bool odd = (e & 1) != 0;
   const std::uint64_t hi = odd ? x.sig : x.sig >> 1;
@@ -225,7 +225,7 @@ Result sqrt(Real80 rx) {
   if (rest_hi != 0 || rest_lo != 0) {
     extra = rest_hi != 0 || rest_lo > root ? half | (half >> 1) : half >> 1;
   }
-  return {round_pack(false, bias + (e >> 1), root, extra, flags), flags};
+  return {round_pack(false, exponent_bias + (e >> 1), root, extra, flags), flags};
 }
 
 Result round(Real80 rx) {
@@ -236,13 +236,13 @@ Result round(Real80 rx) {
   if (x.denormal) flags |= fp_denormal;
   if (x.kind == Kind::zero) return {zero(x.sign), flags};
   if (x.kind == Kind::infinity) return {infinity(x.sign), flags};
-  const std::int32_t e = x.exp - bias;
+  const std::int32_t e = x.exp - exponent_bias;
   if (e >= 63) return {pack(x.sign, x.exp, x.sig), flags};
   if (e < -1 || (e == -1 && x.sig == integer_bit)) {
     return {zero(x.sign), static_cast<std::uint8_t>(flags | fp_precision)};
   }
   if (e == -1) {
-    return {pack(x.sign, bias, integer_bit), static_cast<std::uint8_t>(flags | fp_precision)};
+    return {pack(x.sign, exponent_bias, integer_bit), static_cast<std::uint8_t>(flags | fp_precision)};
   }
   const int fraction_bits = 63 - e;
   const std::uint64_t unit = 1ull << fraction_bits;
@@ -303,7 +303,7 @@ LongResult to_long(Real80 rx) {
   const Unpacked x = unpack(rx);
   if (x.kind == Kind::unsupported || x.is_nan() || x.kind == Kind::infinity) return indefinite;
   if (x.kind == Kind::zero) return {0, 0};
-  const std::int32_t e = x.exp - bias;
+  const std::int32_t e = x.exp - exponent_bias;
   if (e >= 32) return indefinite;
   std::uint64_t magnitude = 0, fraction = x.sig;  // fraction: weight 2^-64 per unit
   if (e >= 0) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "triarea/real80.h"
+#include "reals/real80.h"
 
 namespace reals {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "reals/real80.h"
 #include "runtime/text_file.h"
-#include "triarea/real80.h"
 
 namespace reals {
 

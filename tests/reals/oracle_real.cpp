@@ -1,4 +1,4 @@
-#include "tests/triarea/oracle_real.h"
+#include "tests/reals/oracle_real.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,6 @@ namespace oracle {
 namespace {
 
 constexpr int significand_bits = 64;
-constexpr long bias = 16383;
 
 long bit_length(const mpz_class& m) { return static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)); }
 
@@ -64,20 +63,20 @@ Value from_long(std::int64_t v) {
 Value from_exact(const mpz_class& integer) { return round_to_64(integer < 0, abs(integer), 0); }
 
 Value from_bits(reals::Real80 x) {
-  const bool negative = (x.sign_exponent() & 0x8000) != 0;
-  const long field = x.sign_exponent() & 0x7FFF;
-  if (field == 0x7FFF) std::abort();
+  const bool negative = (x.sign_exponent() & reals::sign_bit) != 0;
+  const long field = x.sign_exponent() & reals::exponent_mask;
+  if (field == reals::exponent_mask) std::abort();
   const mpz_class m = from_uint64(x.significand());
   if (m == 0) return zero(negative);
   // A denormal has the exponent of field 1.
-  return round_to_64(negative, m, (field == 0 ? 1 : field) - bias - 63);
+  return round_to_64(negative, m, (field == 0 ? 1 : field) - reals::exponent_bias - 63);
 }
 
 reals::Real80 to_bits(const Value& v) {
-  if (v.is_zero()) return reals::Real80::make(v.negative ? 0x8000 : 0, 0);
-  const long field = v.exponent + 63 + bias;
-  if (field < 1 || field > 0x7FFE) std::abort();
-  const auto sign = static_cast<std::uint16_t>(v.negative ? 0x8000 : 0);
+  const auto sign = static_cast<std::uint16_t>(v.negative ? reals::sign_bit : 0);
+  if (v.is_zero()) return reals::Real80::make(sign, 0);
+  const long field = v.exponent + 63 + reals::exponent_bias;
+  if (field < 1 || field >= reals::exponent_mask) std::abort();
   return reals::Real80::make(static_cast<std::uint16_t>(sign | field), to_uint64(v.significand));
 }
 

@@ -1,0 +1,17 @@
+// The triangle program written over the exact model of tests/reals/oracle_real.h,
+// as the reference for triarea.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace oracle {
+
+// What triarea leaves: its exit status and the bytes of output.txt.
+struct Run {
+  int status = 0;
+  std::string output;
+};
+Run triangle(const std::int32_t (&numbers)[6]);
+
+}  // namespace oracle
