@@ -12,8 +12,9 @@ declare -A groups=(
   # Their tests: GoogleTest (whose CMake package also names GoogleMock) and
   # GMP for the exact-arithmetic oracles.
   [tests]="cmake ninja-build g++ libgtest-dev libgmock-dev libgmp-dev"
-  # The same build and tests with clang.
-  [clang]="clang"
+  # The same build and tests with clang, also with its own C++ library
+  # (libc++), against which GoogleTest is compiled from its source.
+  [clang]="clang libc++-14-dev libc++abi-14-dev googletest"
   # bench/: Google Benchmark, wall time (hyperfine), instruction counts
   # (callgrind), and the tools that tabulate them.
   [benchmarks]="cmake ninja-build g++ libbenchmark-dev hyperfine valgrind bc python3"

@@ -36,10 +36,10 @@ Real80 side_length(std::int32_t dy, std::int32_t dx) {
 }
 
 }  // namespace
-}  // namespace triarea
 
-void run_triarea() {
-  using namespace triarea;
+// The main block lives in the program's namespace, so that its names (x1,
+// y1, ...) are found before any that a C library declares globally.
+[[noreturn]] void run() {
   init_frame();
   init_reals();
   check_stack(here.at(0x002D), 4);
@@ -77,3 +77,7 @@ void run_triarea() {
   check_io(here.at(0x004D));
   halt(0);
 }
+
+}  // namespace triarea
+
+void run_triarea() { triarea::run(); }
