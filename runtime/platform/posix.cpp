@@ -1,8 +1,6 @@
-// The host seam on POSIX systems.
-//
-// File handles: descriptors 0-2 keep their numbers; any other descriptor d is
-// handle d + 2, so that files get handles from first_file_handle on, and
-// handles 3 and 4 have no descriptor.
+// The POSIX host's own part of the seam: signals, the break guard around every
+// host call, and the terminal (the services it shares with WASI hosts are in
+// posix_shared.cpp).
 //
 // User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only),
 // SIGTERM and SIGHUP set a flag. A service notices it before its host call,
@@ -13,90 +11,20 @@
 // SIGPIPE and SIGXFSZ are ignored while a program runs: a pipe without a
 // reader or a file size limit then fails the write that meets it, and the
 // failure ends the run through the frame like any other.
-#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 
 #include "runtime/platform.h"
-#include "runtime/platform/posix_host.h"
-
-extern char** environ;
+#include "runtime/platform/service_guard.h"
 
 namespace platform {
 
-namespace posix {
-
 namespace {
-int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-}  // namespace
-
-const HostCalls system_calls{open_call, ::fstat, ::stat, ::read, ::write, ::close};
-HostCalls host_calls = system_calls;
-
-}  // namespace posix
-
-namespace {
-
-using posix::host_calls;
-
-enum class Service { open, create, other, read, write, close };
-
-// Maps errno at the failure site, before anything can overwrite it.
-std::uint16_t error_number(int error, Service service) {
-  switch (error) {
-    case ENOENT: return service == Service::create ? path_not_found : file_not_found;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return path_not_found;
-    case EMFILE:
-    case ENFILE: return no_free_handle;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY: return access_denied;
-    case EBADF: return invalid_handle;
-    case EROFS: return write_protected;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM: return drive_not_ready;
-    case EIO:
-      return service == Service::write || service == Service::close ? write_fault
-             : service == Service::read                             ? read_fault
-                                                                    : general_failure;
-    case EPIPE:  // nobody reads the pipe any more
-      return write_fault;
-    case ENOSPC:  // a write gets here only from a device or pipe: a disk file
-    case EFBIG:   // takes these as a short write
-      return service == Service::write ? write_fault : general_failure;
-    default: return general_failure;
-  }
-}
-
-// A name whose directory part does not exist is "path not found".
-std::uint16_t open_error(const char* name, int error) {
-  if (error != ENOENT) return error_number(error, Service::open);
-  const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr || slash == name) return file_not_found;
-  char directory[256];
-  const auto length = static_cast<std::size_t>(slash - name);
-  if (length >= sizeof directory) return path_not_found;
-  std::memcpy(directory, name, length);
-  directory[length] = '\0';
-  struct stat info;
-  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
-}
-
-constexpr int fd_offset = first_file_handle - 3;
-constexpr int fd_of(Handle handle) {
-  return handle <= 2 ? handle : handle >= first_file_handle ? handle - fd_offset : -1;
-}
-constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + fd_offset); }
 
 volatile sig_atomic_t break_requested = 0;
 sigjmp_buf service_exit;
@@ -138,20 +66,21 @@ void on_break(int) {
 
 void on_break_key(int) { *break_key_flag = 1; }
 
-// The user break ends the program; during termination it only abandons the call.
-std::uint16_t interrupted() {
-  break_requested = 0;
-  const sigset_t unblock = set_of(break_signals);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  user_break();
-  return general_failure;
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  action.sa_mask = set_of(break_signals);
+  sigaction(signal, &action, nullptr);
 }
 
-// Runs one host call with the break watched; -1 with errno on failure. The
-// flag is tested only once a handler would jump back here, so a break cannot
-// slip in between the test and a call that then blocks.
-template <class Call>
-long watched(Call call, bool& broken) {
+}  // namespace
+
+namespace posix {
+
+// The flag is tested only once a handler would jump back here, so a break
+// cannot slip in between the test and a call that then blocks.
+long guarded_call(long (*call)(void* context), void* context, bool& broken) {
   broken = false;
   if (sigsetjmp(service_exit, 0) != 0) {
     broken = true;
@@ -165,126 +94,27 @@ long watched(Call call, bool& broken) {
       broken = true;
       return -1;
     }
-    result = call();
+    result = call(context);
     in_service = 0;
   } while (result < 0 && errno == EINTR);
   return result;
 }
 
-void install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  action.sa_mask = set_of(break_signals);
-  sigaction(signal, &action, nullptr);
+std::uint16_t interrupted() {
+  break_requested = 0;
+  const sigset_t unblock = set_of(break_signals);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  user_break();
+  return general_failure;
 }
 
-// Whether a handle is a disk file rather than a device or pipe; one that the
-// host cannot describe counts as a disk file.
-bool is_disk_file(Handle handle) {
-  struct stat info;
-  if (host_calls.fstat(fd_of(handle), &info) != 0) return true;
-  return !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
-}
+// A removable drive without its medium.
+std::uint16_t host_error_number(int error) { return error == ENOMEDIUM ? drive_not_ready : general_failure; }
 
-}  // namespace
-
-std::uint16_t open_file(const char* name, Handle& handle) {
-  bool broken;
-  const long fd = watched([&] { return host_calls.open(name, O_RDONLY | O_CLOEXEC, 0); }, broken);
-  if (broken) return interrupted();
-  if (fd < 0) return open_error(name, errno);
-  // A directory opens on POSIX; refuse it here as access denied rather than
-  // failing at the first read.
-  struct stat info;
-  const long status = watched([&] { return host_calls.fstat(static_cast<int>(fd), &info); }, broken);
-  const int error = errno;
-  if (broken || status < 0 || S_ISDIR(info.st_mode)) {
-    host_calls.close(static_cast<int>(fd));
-    if (broken) return interrupted();
-    return status < 0 ? error_number(error, Service::other) : access_denied;
-  }
-  handle = handle_of(static_cast<int>(fd));
-  return 0;
-}
-
-std::uint16_t create_file(const char* name, Handle& handle) {
-  bool broken;
-  const long fd =
-      watched([&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
-  if (broken) return interrupted();
-  if (fd < 0) return error_number(errno, Service::create);
-  handle = handle_of(static_cast<int>(fd));
-  return 0;
-}
-
-std::uint16_t device_info(Handle handle, bool& character_device) {
-  struct stat info;
-  bool broken;
-  const long status = watched([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
-  if (broken) return interrupted();
-  if (status < 0) return error_number(errno, Service::other);
-  character_device = S_ISCHR(info.st_mode);
-  return 0;
-}
-
-std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
-  bool broken;
-  const long got = watched([&] { return host_calls.read(fd_of(handle), buffer, count); }, broken);
-  if (broken) return interrupted();
-  if (got < 0) return error_number(errno, Service::read);
-  done = static_cast<std::uint16_t>(got);
-  return 0;
-}
-
-std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count,
-                         std::uint16_t& done) {
-  done = 0;
-  while (done < count) {
-    bool broken;
-    const long put =
-        watched([&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
-    if (broken) return interrupted();
-    if (put < 0) {
-      const int error = errno;
-      // A full disk or a file size limit takes what it can: a short write.
-      // A device or pipe that refuses the bytes has failed.
-      if ((error == ENOSPC || error == EFBIG) && is_disk_file(handle)) return 0;
-      return error_number(error, Service::write);
-    }
-    if (put == 0) return 0;
-    done = static_cast<std::uint16_t>(done + put);
-  }
-  return 0;
-}
-
-std::uint16_t close_handle(Handle handle) {
-  bool broken;
-  const long status = watched([&] { return host_calls.close(fd_of(handle)); }, broken);
-  // The descriptor is gone after close whatever it reports; an interrupted
-  // close is not retried.
-  if (broken) return interrupted();
-  if (status < 0 && errno != EINTR) return error_number(errno, Service::close);
-  return 0;
-}
-
-void console_write(std::uint8_t byte) {
-  while (::write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {
-  }
-}
+}  // namespace posix
 
 void discard_console_input() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-void exit_process(std::uint8_t status) { _exit(status); }
-
-const char* environment_value(const char* name) {
-  const std::size_t length = std::strlen(name);
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
-  }
-  return nullptr;
 }
 
 void save_handlers() {

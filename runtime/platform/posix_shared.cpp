@@ -1,0 +1,196 @@
+// The host seam's services that POSIX and WASI hosts share: files, the
+// console byte, the environment and the exit. What only one of them has
+// (signals and the break guard, termios) is in posix.cpp and wasi.cpp,
+// behind service_guard.h.
+//
+// File handles: descriptors 0-2 keep their numbers; any other descriptor d is
+// handle d + 2, so that files get handles from first_file_handle on, and
+// handles 3 and 4 have no descriptor.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/platform.h"
+#include "runtime/platform/posix_host.h"
+#include "runtime/platform/service_guard.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace posix {
+
+namespace {
+int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+}  // namespace
+
+const HostCalls system_calls{open_call, ::fstat, ::stat, ::read, ::write, ::close};
+HostCalls host_calls = system_calls;
+
+}  // namespace posix
+
+namespace {
+
+using posix::guarded;
+using posix::host_calls;
+using posix::interrupted;
+
+enum class Service { open, create, other, read, write, close };
+
+// Maps errno at the failure site, before anything can overwrite it.
+std::uint16_t error_number(int error, Service service) {
+  switch (error) {
+    case ENOENT: return service == Service::create ? path_not_found : file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return path_not_found;
+    case EMFILE:
+    case ENFILE: return no_free_handle;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return access_denied;
+    case EBADF: return invalid_handle;
+    case EROFS: return write_protected;
+    case ENXIO:
+    case ENODEV: return drive_not_ready;
+    case EIO:
+      return service == Service::write || service == Service::close ? write_fault
+             : service == Service::read                             ? read_fault
+                                                                    : general_failure;
+    case EPIPE:  // nobody reads the pipe any more
+      return write_fault;
+    case ENOSPC:  // a write gets here only from a device or pipe: a disk file
+    case EFBIG:   // takes these as a short write
+      return service == Service::write ? write_fault : general_failure;
+    default: return posix::host_error_number(error);
+  }
+}
+
+// A name whose directory part does not exist is "path not found".
+std::uint16_t open_error(const char* name, int error) {
+  if (error != ENOENT) return error_number(error, Service::open);
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr || slash == name) return file_not_found;
+  char directory[256];
+  const auto length = static_cast<std::size_t>(slash - name);
+  if (length >= sizeof directory) return path_not_found;
+  std::memcpy(directory, name, length);
+  directory[length] = '\0';
+  struct stat info;
+  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
+}
+
+constexpr int fd_offset = first_file_handle - 3;
+constexpr int fd_of(Handle handle) {
+  return handle <= 2 ? handle : handle >= first_file_handle ? handle - fd_offset : -1;
+}
+constexpr Handle handle_of(int fd) { return static_cast<Handle>(fd <= 2 ? fd : fd + fd_offset); }
+
+// Whether a handle is a disk file rather than a device or pipe; one that the
+// host cannot describe counts as a disk file.
+bool is_disk_file(Handle handle) {
+  struct stat info;
+  if (host_calls.fstat(fd_of(handle), &info) != 0) return true;
+  return !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
+}
+
+}  // namespace
+
+std::uint16_t open_file(const char* name, Handle& handle) {
+  bool broken;
+  const long fd = guarded([&] { return host_calls.open(name, O_RDONLY | O_CLOEXEC, 0); }, broken);
+  if (broken) return interrupted();
+  if (fd < 0) return open_error(name, errno);
+  // A directory opens on POSIX; refuse it here as access denied rather than
+  // failing at the first read.
+  struct stat info;
+  const long status = guarded([&] { return host_calls.fstat(static_cast<int>(fd), &info); }, broken);
+  const int error = errno;
+  if (broken || status < 0 || S_ISDIR(info.st_mode)) {
+    host_calls.close(static_cast<int>(fd));
+    if (broken) return interrupted();
+    return status < 0 ? error_number(error, Service::other) : access_denied;
+  }
+  handle = handle_of(static_cast<int>(fd));
+  return 0;
+}
+
+std::uint16_t create_file(const char* name, Handle& handle) {
+  bool broken;
+  const long fd =
+      guarded([&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
+  if (broken) return interrupted();
+  if (fd < 0) return error_number(errno, Service::create);
+  handle = handle_of(static_cast<int>(fd));
+  return 0;
+}
+
+std::uint16_t device_info(Handle handle, bool& character_device) {
+  struct stat info;
+  bool broken;
+  const long status = guarded([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
+  if (broken) return interrupted();
+  if (status < 0) return error_number(errno, Service::other);
+  character_device = S_ISCHR(info.st_mode);
+  return 0;
+}
+
+std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
+  bool broken;
+  const long got = guarded([&] { return host_calls.read(fd_of(handle), buffer, count); }, broken);
+  if (broken) return interrupted();
+  if (got < 0) return error_number(errno, Service::read);
+  done = static_cast<std::uint16_t>(got);
+  return 0;
+}
+
+std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count,
+                         std::uint16_t& done) {
+  done = 0;
+  while (done < count) {
+    bool broken;
+    const long put =
+        guarded([&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
+    if (broken) return interrupted();
+    if (put < 0) {
+      const int error = errno;
+      // A full disk or a file size limit takes what it can: a short write.
+      // A device or pipe that refuses the bytes has failed.
+      if ((error == ENOSPC || error == EFBIG) && is_disk_file(handle)) return 0;
+      return error_number(error, Service::write);
+    }
+    if (put == 0) return 0;
+    done = static_cast<std::uint16_t>(done + put);
+  }
+  return 0;
+}
+
+std::uint16_t close_handle(Handle handle) {
+  bool broken;
+  const long status = guarded([&] { return host_calls.close(fd_of(handle)); }, broken);
+  // The descriptor is gone after close whatever it reports; an interrupted
+  // close is not retried.
+  if (broken) return interrupted();
+  if (status < 0 && errno != EINTR) return error_number(errno, Service::close);
+  return 0;
+}
+
+void console_write(std::uint8_t byte) {
+  while (::write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void exit_process(std::uint8_t status) { _exit(status); }
+
+const char* environment_value(const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// What the file services shared by the POSIX and WASI hosts
+// (posix_shared.cpp) ask of the host they run on: a POSIX host watches for a
+// user break around every call (posix.cpp); a WASI host has no
+// signals and nothing to watch (wasi.cpp).
+#pragma once
+
+#include <cstdint>
+
+namespace platform::posix {
+
+// Runs call(context) once or, when a signal interrupted it without a break,
+// again; -1 with errno on failure. `broken` tells that a user break came
+// first, or came while the call ran or blocked.
+long guarded_call(long (*call)(void* context), void* context, bool& broken);
+
+template <class Call>
+long guarded(Call call, bool& broken) {
+  return guarded_call([](void* context) { return static_cast<long>((*static_cast<Call*>(context))()); },
+                      &call, broken);
+}
+
+// What a service returns after a break: the program ends, unless it is
+// ending already and only the service is given up.
+std::uint16_t interrupted();
+
+// The number for an errno value that only some of these hosts have;
+// general_failure for any other.
+std::uint16_t host_error_number(int error);
+
+}  // namespace platform::posix

@@ -1,0 +1,43 @@
+// The WASI host's own part of the seam (the services it shares with POSIX
+// hosts are in posix_shared.cpp). WASI has no signals: no user break reaches
+// a program, so there is nothing to watch around a host call and no handler
+// to save or put back; the runtime's own Ctrl-C ends the whole process. Nor
+// is there a terminal to discard typed-ahead keys from.
+#include <cerrno>
+
+#include "runtime/platform.h"
+#include "runtime/platform/service_guard.h"
+
+namespace platform {
+
+namespace posix {
+
+long guarded_call(long (*call)(void* context), void* context, bool& broken) {
+  broken = false;
+  long result;
+  do {
+    result = call(context);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// Never called: no call is ever broken off.
+std::uint16_t interrupted() { return general_failure; }
+
+// A path outside the directories the runtime granted is refused like any
+// other file the program may not open.
+std::uint16_t host_error_number(int error) { return error == ENOTCAPABLE ? access_denied : general_failure; }
+
+}  // namespace posix
+
+void discard_console_input() {}
+
+void save_handlers() {}
+
+void install_handlers(void (*)()) {}
+
+void record_break_key(volatile std::uint8_t&) {}
+
+void restore_handlers() {}
+
+}  // namespace platform
