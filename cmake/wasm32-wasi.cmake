@@ -15,7 +15,8 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # the wasm32 ones.
 set(wasi_include "-nostdlibinc -isystem /usr/include/wasm32-wasi")
 set(CMAKE_C_FLAGS_INIT "${wasi_include}")
-set(CMAKE_CXX_FLAGS_INIT "-isystem /usr/include/wasm32-wasi/c++/v1 ${wasi_include}")
+# Its C++ library has no exceptions: nothing may throw, not even its headers.
+set(CMAKE_CXX_FLAGS_INIT "-isystem /usr/include/wasm32-wasi/c++/v1 ${wasi_include} -fno-exceptions")
 # Debian's wasi-libc carries debug information; a program needs none.
 # The compile flags reach the link too, where the header search means nothing.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all -Wno-unused-command-line-argument")

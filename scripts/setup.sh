@@ -33,9 +33,10 @@ declare -A groups=(
   # The Windows programs: the MinGW-w64 cross compiler, Wine to run them and
   # their tests, and GoogleTest's source, which the cross build compiles.
   [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
-  # The programs for WASI: clang and its wasm32 C and C++ libraries, and
-  # node, whose WASI runs them.
-  [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs"
+  # The programs for WASI: clang and its wasm32 C and C++ libraries, node,
+  # whose WASI runs them, and GoogleTest's source, which the WASI build of the
+  # tests compiles.
+  [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs googletest"
   # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
   # commit into it.
   [bare-root]="mmdebstrap git"

@@ -20,13 +20,9 @@ class Frame : public ::testing::Test {
   // Runs `body`, which must end the program, and gives its exit status.
   template <class Body>
   int status_of(Body body) {
-    try {
-      body();
-    } catch (const fake_host::Exited& exited) {
-      return exited.status;
-    }
-    ADD_FAILURE() << "the program went on";
-    return -1;
+    const int status = fake_host::run_to_exit(body);
+    if (status < 0) ADD_FAILURE() << "the program went on";
+    return status;
   }
 };
 

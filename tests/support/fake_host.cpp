@@ -176,8 +176,6 @@ void console_write(std::uint8_t byte) {
 
 void discard_console_input() { fake_host::log.push_back("discard"); }
 
-void exit_process(std::uint8_t status) { throw fake_host::Exited{status}; }
-
 const char* environment_value(const char*) { return nullptr; }
 
 void save_handlers() { fake_host::log.push_back("save"); }

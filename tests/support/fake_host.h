@@ -1,11 +1,12 @@
 // An in-memory host behind the platform seam. Linked with the run-time
 // library's frame and text files in place of a real host, it lets the same
 // tests run on every host: files are named strings, every service called is
-// recorded, any service can be made to fail, and ending the process throws
-// fake_host::Exited for the test to catch.
+// recorded, any service can be made to fail, and the end of the program comes
+// back to the test (run_to_exit).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,10 @@ namespace fake_host {
 
 using testing_support::Service;
 
-// What platform::exit_process throws.
-struct Exited {
-  std::uint8_t status;
-};
+// Runs `body`, which must end the program (platform::exit_process), and gives
+// the status it ends with; -1 if it returns instead. How the end comes back
+// here depends on the host the tests run on (fake_exit.cpp, fake_exit_wasi.cpp).
+int run_to_exit(const std::function<void()>& body);
 
 // Back to the start: no files, an empty standard input, a console as
 // standard output, no failures, no services recorded, no handlers.

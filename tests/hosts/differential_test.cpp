@@ -1,6 +1,7 @@
-// The Windows programs against the Linux ones on varied inputs: the same
+// Another host's programs against the Linux ones on varied inputs: the same
 // status, the same bytes on standard output and the same output.txt. Runs on
-// Linux with TEST_PROGRAM_RUNNER naming run-under-wine.
+// Linux with TEST_PROGRAM_RUNNER naming the other host's runner
+// (run-under-wine, run-under-node).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,19 +33,19 @@ class Differential : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* value = std::getenv("TEST_PROGRAM_RUNNER");
-    if (value == nullptr) GTEST_SKIP() << "no TEST_PROGRAM_RUNNER for the Windows programs";
+    if (value == nullptr) GTEST_SKIP() << "no TEST_PROGRAM_RUNNER for the other host's programs";
     runner = value;
   }
-  // Runs `program` on Linux, then the Windows build through the runner.
+  // Runs `program` on Linux, then the other host's build through the runner.
   void expect_same(const std::string& program, const std::string& input,
                    const std::vector<std::string>& env = {}) {
     unsetenv("TEST_PROGRAM_RUNNER");
     const Result linux_run = run(program, input, env);
     setenv("TEST_PROGRAM_RUNNER", runner.c_str(), 1);
-    const Result windows_run = run(program, input, env);
-    EXPECT_EQ(windows_run.status, linux_run.status) << program << " " << input;
-    EXPECT_EQ(windows_run.out, linux_run.out) << program << " " << input;
-    EXPECT_EQ(windows_run.output, linux_run.output) << program << " " << input;
+    const Result other_run = run(program, input, env);
+    EXPECT_EQ(other_run.status, linux_run.status) << program << " " << input;
+    EXPECT_EQ(other_run.out, linux_run.out) << program << " " << input;
+    EXPECT_EQ(other_run.output, linux_run.output) << program << " " << input;
   }
   std::string runner;
   std::mt19937 random{20261213};
