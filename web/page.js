@@ -124,10 +124,6 @@ form.addEventListener('submit', (event) => {
   event.preventDefault();
   run();
 });
-// Ctrl+Enter runs from inside a text area, where Enter starts a new line.
-form.addEventListener('keydown', (event) => {
-  if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) form.requestSubmit();
-});
 addEventListener('hashchange', () => {
   loadState();
   showInput();
