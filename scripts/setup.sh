@@ -37,6 +37,10 @@ declare -A groups=(
   # whose WASI runs them, and GoogleTest's source, which the WASI build of the
   # tests compiles.
   [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs googletest"
+  # The web page's browser test: npm, which installs playwright-core from
+  # tests/web/package-lock.json, and chromium; python3, whose http.server the
+  # README serves the page with. The page itself needs the wasi group.
+  [web]="nodejs npm chromium python3"
   # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
   # commit into it.
   [bare-root]="mmdebstrap git"
@@ -63,9 +67,14 @@ for group in "$@"; do
   done
 done
 
+# What the installed packages provide counts as installed too: a node from
+# elsewhere than Debian brings its own npm, and conflicts with Debian's.
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' | sed -n 's/^ii *|//p' |
+  sed 's/ *([^)]*)//g; s/,/ /g' | tr '\n' ' ') "
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    [[ "$provided" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)

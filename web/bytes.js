@@ -1,0 +1,32 @@
+// How the page shows bytes: as text whose control bytes show by name, and
+// as hexadecimal.
+
+const controlNames = ('NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI '
+  + 'DLE DC1 DC2 DC3 DC4 NAK SYN ETB CAN EM SUB ESC FS GS RS US').split(' ');
+
+// `bytes` as text, in a fragment to put in an element: each byte one
+// character (Latin-1, though the programs write only ASCII), a control byte
+// as its name in a box of its own (CR, LF), with a line break after each LF.
+export function visibleText(bytes) {
+  const fragment = document.createDocumentFragment();
+  let text = '';
+  for (const byte of bytes) {
+    if (byte >= 0x20 && byte !== 0x7f) {
+      text += String.fromCharCode(byte);
+      continue;
+    }
+    const name = document.createElement('span');
+    name.className = 'control';
+    name.textContent = controlNames[byte] ?? 'DEL';
+    fragment.append(text, name);
+    text = byte === 0x0a ? '\n' : '';
+  }
+  fragment.append(text);
+  fragment.normalize(); // no empty text nodes
+  return fragment;
+}
+
+// Two hexadecimal digits a byte, separated by single spaces.
+export function hexadecimal(bytes) {
+  return Array.from(bytes, (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+}
