@@ -1,17 +1,19 @@
 // Runs a test executable built for WASI under node, as the emulator of the
-// wasi preset's tests: its arguments and environment passed on, and the root
-// of the file system granted as "/" (the test vectors are read by absolute
-// path). The in-memory host's program end is carried out here
+// wasi preset's tests:
+//   run-wasm-test.mjs DIRECTORY PROGRAM.wasm ARGUMENT...
+// its arguments and environment passed on, and only DIRECTORY (the source
+// tree, whose test vectors it reads) granted, under its own absolute path.
+// The in-memory host's program end is carried out here
 // (tests/support/fake_exit_wasi.cpp).
 import { readFileSync } from 'node:fs';
 import { WASI } from 'node:wasi';
 
-const [program, ...args] = process.argv.slice(2);
+const [granted, program, ...args] = process.argv.slice(2);
 const wasi = new WASI({
   version: 'preview1',
   args: [program, ...args],
   env: process.env,
-  preopens: { '/': '/' },
+  preopens: { [granted]: granted },
   returnOnExit: true,
 });
 
