@@ -111,19 +111,17 @@ void eighteen_digits(Limb limb, std::uint8_t* d) {
   d[17] = static_cast<std::uint8_t>(top / 10);
 }
 
-// Limbs to one digit per element; the positions above the number become 0.
-// A top limb cut by the capacity goes through `text`.
+// Limbs to one digit per element; the positions above the number's limbs are
+// left as they are. A top limb cut by the capacity goes through `text`.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   const unsigned whole = x.length < capacity / limb_digits ? x.length : capacity / limb_digits;
   for (unsigned i = 0; i < whole; ++i) eighteen_digits(x.limbs[i], digits + limb_digits * i);
-  unsigned p = limb_digits * whole;
   if (whole < x.length) {
     std::uint8_t text[limb_digits];
     eighteen_digits(x.limbs[whole], text);
+    const unsigned p = limb_digits * whole;
     std::memcpy(digits + p, text, capacity - p);
-    p = capacity;
   }
-  std::memset(digits + p, 0, capacity - p);
 }
 
 }  // namespace
