@@ -53,11 +53,12 @@ void write_long(TextFile& f, std::int32_t value, std::int16_t width);
 // A run of one-digit write statements, write_long(f, digits[i], 0) and
 // write_end(f) for i from count - 1 down to 0: a number held units first is
 // written most significant first. Each digit is below 10. The run ends with
-// the first statement after which io_status may be set: one that hands bytes
-// to the host (it fills the buffer, or it is on a character device), or one
-// that finds an error pending or the file not open for output. Returns how
-// many statements were carried out, at least one when count is not 0; those
-// before the last only put their digits into the buffer, in one copy.
+// the last digit or with the first statement after which io_status may be
+// set: one that hands bytes to the host (it fills the buffer, or it is on a
+// character device), or one that finds an error pending or the file not open
+// for output. Returns how many statements were carried out, at least one when
+// count is not 0; those before the last only put their digits into the
+// buffer, in one copy.
 std::uint16_t write_digit_run(TextFile& f, const std::uint8_t* digits, std::uint16_t count);
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
