@@ -77,16 +77,18 @@ void Program<digit_capacity, runs_screen_startup>::compute_fibonacci() {
   fibonacci_digits(static_cast<std::uint16_t>(pass_limit), result_digits, digit_capacity, work);
 }
 
-// output.txt is created here and nowhere else; one write statement per digit.
+// output.txt is created here and nowhere else; one write statement per digit,
+// from the top position down. The text files carry out a run of them at once,
+// ending with the first that may fail, so that the check after each run stands
+// where it stands after that statement.
 template <std::uint16_t digit_capacity, bool runs_screen_startup>
 void Program<digit_capacity, runs_screen_startup>::write_result() {
   check_stack(here.at(0x0053), sizeof(std::int16_t));
   bind_file(std_output, "output.txt");
   open_write(std_output);
   check_io(here.at(0x0056));
-  for (int p = top_position(result_digits, digit_capacity); p >= 1; --p) {
-    write_long(std_output, result_digits[p - 1], 0);
-    write_end(std_output);
+  for (int p = top_position(result_digits, digit_capacity); p >= 1;) {
+    p -= write_digit_run(std_output, result_digits, static_cast<std::uint16_t>(p));
     check_io(here.at(0x005A));  // digit statement
   }
   close_file(std_output);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fib/squares.h"
+#include "wide/wide.h"
 
 namespace fib {
 
@@ -79,6 +80,15 @@ void double_step(Number& s1, Number& s0, bool k_odd, bool bit, Number& high, Num
   low.trim(limbs);
 }
 
+// x = value modulo 10^capacity, in as many limbs as it fills (three at most
+// below 2^128), each cut at its base.
+void set_number(Number& x, wide::Sum value, const Modulus& mod) {
+  const unsigned limbs = mod.limbs < 3 ? mod.limbs : 3;
+  for (unsigned i = 0; i < limbs; ++i)
+    x.limbs[i] = value.divide(i + 1 < mod.limbs ? limb_base : mod.top_base);
+  x.trim(limbs);
+}
+
 // The eight decimal digits of v < 10^8, units first, one per byte of the word
 // from its low byte up: the halves, then the pairs, then the digits are split
 // in parallel lanes, each division by a multiply and a shift.
@@ -111,19 +121,17 @@ void eighteen_digits(Limb limb, std::uint8_t* d) {
   d[17] = static_cast<std::uint8_t>(top / 10);
 }
 
-// Limbs to one digit per element; the positions above the number become 0.
-// A top limb cut by the capacity goes through `text`.
+// Limbs to one digit per element; the positions above the number's limbs are
+// left as they are. A top limb cut by the capacity goes through `text`.
 void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   const unsigned whole = x.length < capacity / limb_digits ? x.length : capacity / limb_digits;
   for (unsigned i = 0; i < whole; ++i) eighteen_digits(x.limbs[i], digits + limb_digits * i);
-  unsigned p = limb_digits * whole;
   if (whole < x.length) {
     std::uint8_t text[limb_digits];
     eighteen_digits(x.limbs[whole], text);
+    const unsigned p = limb_digits * whole;
     std::memcpy(digits + p, text, capacity - p);
-    p = capacity;
   }
-  std::memset(digits + p, 0, capacity - p);
 }
 
 }  // namespace
@@ -131,16 +139,44 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work) {
   const Modulus mod = modulus_of(capacity);
   // Start at k = 0 with (F(0), F(-1)) = (0, 1); each bit of m, highest first,
-  // doubles k and adds the bit.
+  // doubles k and adds the bit. While F(2k + 1) fits a 64-bit word (F(93)
+  // does), the pair is exact in two words: F(2k) = F(k) (F(k) + 2 F(k-1)),
+  // F(2k-1) = F(k)^2 + F(k-1)^2 and F(2k+1) their sum.
+  std::uint64_t f = 0, f_1 = 1;
+  unsigned k = 0;
+  int shift = 15;
+  for (; shift >= 0 && 2 * k + 1 <= 93; --shift) {
+    const bool bit = (m >> shift) & 1u;
+    const std::uint64_t even = f * (f + 2 * f_1), prev = f * f + f_1 * f_1;
+    f = bit ? even + prev : even;
+    f_1 = bit ? even : prev;
+    k = 2 * k + bit;
+  }
+  // One step more while F(2k + 1) fits 128 bits (F(186) does); from there on
+  // the pair is in limbs.
+  wide::Sum high, low;
+  if (shift >= 0 && 2 * k + 1 <= 186) {
+    const bool bit = (m >> shift--) & 1u;
+    wide::Sum even, prev;
+    even.add_product(f, f + 2 * f_1);
+    prev.add_product(f, f);
+    prev.add_product(f_1, f_1);
+    high = even;
+    if (bit) high.add(prev);
+    low = bit ? even : prev;
+    k = 2 * k + bit;
+  } else {
+    high.add_product(f, 1);
+    low.add_product(f_1, 1);
+  }
   Number fk{work, 0};
-  Number fk_1{work + mod.limbs, 1};
+  Number fk_1{work + mod.limbs, 0};
   Number s1{work + 2 * mod.limbs, 0};
   Number s0{work + 3 * mod.limbs, 0};
-  fk_1.limbs[0] = 1;
-  unsigned k = 0;
-  for (int shift = 15; shift >= 0; --shift) {
+  set_number(fk, high, mod);
+  set_number(fk_1, low, mod);
+  for (; shift >= 0; --shift) {
     const bool bit = (m >> shift) & 1u;
-    if (k == 0 && !bit) continue;
     square(fk, s1, mod);
     square(fk_1, s0, mod);
     double_step(s1, s0, k % 2 == 1, bit, fk, fk_1, mod);

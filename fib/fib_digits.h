@@ -21,7 +21,10 @@ constexpr std::uint16_t limb_count(std::uint16_t capacity) {
 constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(capacity); }
 
 // Stores F(m) modulo 10^capacity in digits[0..capacity), one decimal digit per
-// element, units first; `work` holds work_limbs(capacity) limbs. m <= 32767:
+// element, units first, into an array that is zero above the number: only the
+// positions of the number's limbs are written, the ones above them are left as
+// they are (a program's result_digits start zero, and it computes once).
+// `work` holds work_limbs(capacity) limbs. m <= 32767:
 // the squares' static space and the bound on their column sums are worked
 // out from the largest F(m / 2) (fib/squares.cpp). Not reentrant.
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work);

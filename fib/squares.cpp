@@ -74,6 +74,17 @@ void cross_columns(const Digit* x, unsigned n, wide::Sum* columns) {
   }
 }
 
+// columns[c] = cross[c] of x^2 (n limbs) for c < count < 2n only: a square
+// cut by the capacity needs no product beyond its top column. Row i starts at
+// column 2i + 1 and stops below count.
+void cut_cross_columns(const Limb* x, unsigned n, unsigned count, wide::Sum* columns) {
+  for (unsigned c = 0; c < count; ++c) columns[c] = {};
+  for (unsigned i = 0; 2 * i + 1 < count; ++i) {
+    const unsigned end = n < count - i ? n : count - i;
+    for (unsigned j = i + 1; j < end; ++j) columns[i + j].add_product(x[i], x[j]);
+  }
+}
+
 // Squares of at least this many limbs, uncut by the capacity, are split once
 // in halves (Karatsuba): three squares of half the size instead of one. At
 // fibbig's largest squares that saves a quarter of the products; below about
@@ -151,7 +162,9 @@ void square(const Number& a, Number& out, const Modulus& mod) {
   out.length = 0;
   if (n == 0) return;
   const unsigned count = 2 * n < mod.limbs ? 2 * n : mod.limbs;
-  if (n >= split_limbs && count == 2 * n) {
+  if (count < 2 * n) {
+    cut_cross_columns(a.limbs, n, count, column_space);
+  } else if (n >= split_limbs) {
     split_cross_columns(a.limbs, n, column_space);
   } else {
     cross_columns(a.limbs, n, column_space);

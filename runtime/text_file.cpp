@@ -2,6 +2,7 @@
 //
 // The write path, from the statement down:
 //   write_long, write_field, write_line_end  put bytes into the buffer;
+//   write_digit_run  a run of one-digit statements: one copy into the buffer;
 //   drain_buffer     when the buffer is full, and at the close: the record's
 //                    transfer routine, its failure kept in io_status;
 //   flush_statement  at a statement's end: the record's flush routine, which
@@ -10,6 +11,8 @@
 //                    the host through drain, and a short write is an error
 //                    for a disk file only.
 #include "runtime/text_file.h"
+
+#include <cstring>
 
 #include "runtime/platform.h"
 
@@ -27,6 +30,9 @@ void store(std::uint16_t result) {
 // Runs a routine slot; an absent routine does nothing. A break during an open
 // can end the program before the open routine has filled the slots.
 std::uint16_t call(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
+
+// Writes out the waiting bytes through the record's transfer routine.
+void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
 
 // The open routine: the handle, then the routines that fit it.
 std::uint16_t open_handle(TextFile& f) {
@@ -283,9 +289,28 @@ namespace {
   write_field(f, format_backwards(value, text + long_text_size), length, width);
 }
 
+// The characters of digits[0..count) into out[0..count) in reverse order,
+// sixteen at a time as two words whose bytes are reversed, with '0' added to
+// each (to a digit below 10, one OR adds it).
+void put_reversed_digits(std::uint8_t* out, const std::uint8_t* digits, std::uint16_t count) {
+  constexpr std::uint64_t zeros = 0x3030303030303030;
+  const std::uint8_t* from = digits + count;
+  for (unsigned blocks = count / 16u; blocks > 0; --blocks, out += 16) {
+    from -= 16;
+    std::uint64_t low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 8, 8);
+    high = __builtin_bswap64(high) | zeros;
+    low = __builtin_bswap64(low) | zeros;
+    std::memcpy(out, &high, 8);
+    std::memcpy(out + 8, &low, 8);
+  }
+  while (from != digits) *out++ = static_cast<std::uint8_t>('0' + *--from);
+}
+
 }  // namespace
 
-void write_number(TextFile& f, std::int32_t value, std::int16_t width) {
+void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
   const std::uint16_t length = decimal_length(value);
   // The usual case, one short number per statement: no padding, nothing
   // pending, and room in the buffer without a drain. The text goes straight
@@ -299,6 +324,23 @@ void write_number(TextFile& f, std::int32_t value, std::int16_t width) {
   write_long_field(f, value, length, width);
 }
 
+std::uint16_t write_digit_run(TextFile& f, const std::uint8_t* digits, std::uint16_t count) {
+  if (count == 0) return 0;
+  if (io_status != 0 || f.mode != mode_output || f.flush_proc != nullptr) {
+    write_long(f, digits[count - 1], 0);
+    write_end(f);
+    return 1;
+  }
+  // On a disk file with nothing pending, a statement only puts its digit into
+  // the buffer, and the one that fills it drains it.
+  const std::uint16_t room = static_cast<std::uint16_t>(f.buffer_size - f.position);
+  const std::uint16_t run = count < room ? count : room;
+  put_reversed_digits(f.buffer + f.position, digits + count - run, run);
+  f.position = static_cast<std::uint16_t>(f.position + run);
+  if (f.position == f.buffer_size) drain_buffer(f);
+  return run;
+}
+
 void write_line_end(TextFile& f) {
   static constexpr std::uint8_t line_end[2] = {0x0D, 0x0A};
   if (put_bytes(f, line_end, 2)) flush_statement(f);
@@ -307,8 +349,6 @@ void write_line_end(TextFile& f) {
 void flush_statement(TextFile& f) {
   if (f.flush_proc != nullptr) store(f.flush_proc(f));
 }
-
-void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
 
 std::uint16_t fill_buffer(TextFile& f) {
   std::uint16_t done = 0;

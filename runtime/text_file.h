@@ -48,25 +48,18 @@ void close_file(TextFile& f);
 std::int32_t read_long(TextFile& f);
 void read_end(TextFile& f);
 
-// write_long of anything the short path below does not take.
-void write_number(TextFile& f, std::int32_t value, std::int16_t width);
-// Writes out the waiting bytes through the record's transfer routine,
-// recording its failure.
-void drain_buffer(TextFile& f);
-// A one-digit number with no padding and nothing pending is one byte put into
-// the buffer: fibbig writes its result one digit per statement. The path is
-// marked likely, and its drain unlikely, so that it runs straight through,
-// one test per rule.
-inline void write_long(TextFile& f, std::int32_t value, std::int16_t width) {
-  if (static_cast<std::uint32_t>(value) < 10 && width <= 1 && io_status == 0 && f.mode == mode_output)
-      [[likely]] {
-    f.buffer[f.position++] = static_cast<std::uint8_t>('0' + value);
-    if (f.position == f.buffer_size) [[unlikely]]
-      drain_buffer(f);
-  } else {
-    write_number(f, value, width);
-  }
-}
+// A whole number, right-aligned in `width` columns.
+void write_long(TextFile& f, std::int32_t value, std::int16_t width);
+// A run of one-digit write statements, write_long(f, digits[i], 0) and
+// write_end(f) for i from count - 1 down to 0: a number held units first is
+// written most significant first. Each digit is below 10. The run ends with
+// the last digit or with the first statement after which io_status may be
+// set: one that hands bytes to the host (it fills the buffer, or it is on a
+// character device), or one that finds an error pending or the file not open
+// for output. Returns how many statements were carried out, at least one when
+// count is not 0; those before the last only put their digits into the
+// buffer, in one copy.
+std::uint16_t write_digit_run(TextFile& f, const std::uint8_t* digits, std::uint16_t count);
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width);
 void write_line_end(TextFile& f);
 // The end of a statement: the record's flush routine, if it has one, its

@@ -2,6 +2,7 @@
 // independently of both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fib/fib_digits.h"
@@ -12,13 +13,19 @@ using namespace fib_testing;
 
 namespace {
 
-// Every digit element holds 0 to 9 whatever the array held before.
-TEST(FibDigits, OneDecimalDigitPerElement) {
+// The positions of the number's limbs hold one decimal digit each, whatever
+// the array held before; the positions above them are left as they were.
+TEST(FibDigits, WritesOneDigitPerPositionOfTheNumberOnly) {
   for (std::uint16_t capacity : {100, 20000}) {
     std::vector<fib::Limb> work(fib::work_limbs(capacity), ~fib::Limb{0});
     std::vector<std::uint8_t> digits(capacity, 0xFF);
     fib::fibonacci_digits(32767, digits.data(), capacity, work.data());
-    for (std::uint8_t d : digits) ASSERT_LE(d, 9);
+    const auto above = std::find(digits.begin(), digits.end(), 0xFF);
+    const std::string text = fast_text(32767, capacity);
+    EXPECT_EQ(as_text({digits.begin(), above}), text) << capacity;
+    // Up to the end of the number's top limb, or of the capacity.
+    EXPECT_EQ(above - digits.begin(), std::min<int>(capacity, (text.size() + 17) / 18 * 18)) << capacity;
+    EXPECT_TRUE(std::all_of(above, digits.end(), [](std::uint8_t d) { return d == 0xFF; })) << capacity;
   }
 }
 
@@ -28,6 +35,7 @@ TEST(FibDigits, EveryResultModuloTenToTheHundred) {
   std::vector<fib::Limb> work(fib::work_limbs(100));
   std::vector<std::uint8_t> digits(100);
   for (unsigned m = 3; m <= 32767; ++m) {
+    digits.assign(100, 0);
     fib::fibonacci_digits(static_cast<std::uint16_t>(m), digits.data(), 100, work.data());
     ASSERT_EQ(as_text(digits), texts[m]) << "m = " << m;
   }

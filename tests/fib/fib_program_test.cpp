@@ -222,6 +222,77 @@ TEST(FibFailures, WriteFailsAfterTheFirstBlock) {
   EXPECT_EQ(dir.read("output.txt"), fast_text(32767, 20000).substr(0, 128));
 }
 
+// write_result's digit statements carried out one by one, each with its check
+// point: the reference for the runs the text files carry out in bulk.
+template <class Program>
+void write_statement_by_statement() {
+  using namespace runtime;
+  bind_file(std_output, "output.txt");
+  open_write(std_output);
+  check_io(at::open_output);
+  int top = sizeof Program::result_digits;
+  while (top > 0 && Program::result_digits[top - 1] == 0) --top;
+  for (int p = top; p >= 1; --p) {
+    write_long(std_output, Program::result_digits[p - 1], 0);
+    write_end(std_output);
+    check_io(at::digit_statement);
+  }
+  close_file(std_output);
+  check_io(at::close_output);
+}
+
+// The k-th block of F(32767)'s 6848 digits fails: the first, one in the
+// middle of the run, the last full one, and the rest written at the close.
+struct BlockFault {
+  int block;
+  Fault fault;
+};
+
+void PrintTo(const BlockFault& c, std::ostream* os) {
+  *os << "block " << c.block << ", " << name_of(c.fault);
+}
+
+class FibBlockFails : public ::testing::TestWithParam<BlockFault> {};
+
+TEST_P(FibBlockFails, AsInTheStatementsOneByOne) {
+  const BlockFault& c = GetParam();
+  struct Run {
+    Outcome outcome;
+    std::optional<std::string> output;
+  };
+  const auto run_with_fault = [&](void (*write)()) {
+    TempDir dir;
+    Run run;
+    run.outcome = run_in_child(dir.path(), [&] {
+      runtime::init_frame();
+      fib::Fibbig::n = 32767;
+      fib::Fibbig::compute_fibonacci();
+      inject(Service::write, c.block, c.fault);
+      write();
+      runtime::halt(0);
+    });
+    run.output = dir.read("output.txt");
+    return run;
+  };
+  const Run in_runs = run_with_fault(fib::Fibbig::write_result);
+  const Run one_by_one = run_with_fault(write_statement_by_statement<fib::Fibbig>);
+  EXPECT_EQ(in_runs.outcome.status, one_by_one.outcome.status);
+  EXPECT_EQ(in_runs.outcome.out, one_by_one.outcome.out);
+  EXPECT_EQ(in_runs.output, one_by_one.output);
+  // The reference itself: the blocks before the failing one, and the report
+  // at the statement that drained it, or at the close.
+  const std::uint16_t number = error_number(c.fault, Service::write);
+  EXPECT_EQ(one_by_one.outcome.out, report(number, c.block <= 53 ? at::digit_statement : at::close_output));
+  EXPECT_EQ(one_by_one.output, fast_text(32767, 20000).substr(0, 128 * (c.block - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, FibBlockFails,
+                         ::testing::Values(BlockFault{1, Fault::device_io_error},
+                                           BlockFault{27, Fault::disk_full},
+                                           BlockFault{27, Fault::device_io_error},
+                                           BlockFault{53, Fault::disk_full},
+                                           BlockFault{54, Fault::disk_full}));
+
 // The host calls of the three steps, in order, as letters: open, create,
 // info, read, write, close. input.txt is closed before output.txt is created,
 // a character device gets one write per digit, and for n = 1 and 2

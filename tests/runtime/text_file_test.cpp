@@ -271,6 +271,105 @@ TEST_F(TextFileTest, CharacterDeviceIsDrainedAtEveryStatementEnd) {
   EXPECT_EQ(io_status, 0);
 }
 
+// A run of one-digit statements against the same statements one by one, each
+// followed by a check that stops at the first error: the same bytes in the
+// same transfers, the same statements carried out, the same error.
+struct DigitRunCase {
+  const char* name;
+  std::uint16_t before;  // one-digit statements already in the buffer
+  std::uint16_t count;   // digits in the run
+  bool device = false;
+  bool fail_next_write = false;
+  std::size_t disk_space = 100000;
+  std::uint16_t pending = 0;  // io_status before the run
+  bool closed = false;        // the file is no longer open
+};
+
+void PrintTo(const DigitRunCase& c, std::ostream* os) { *os << c.name; }
+
+class DigitRun : public TextFileTest, public ::testing::WithParamInterface<DigitRunCase> {
+ protected:
+  struct End {
+    std::uint16_t done;  // statements carried out
+    std::uint16_t status;
+    Calls transfers;
+    std::string file;
+    std::string buffer;
+  };
+
+  // Opens the file, writes the digits before the run, and sets up the case.
+  void start(const DigitRunCase& c) {
+    io_status = 0;
+    fake_host::reset();
+    if (c.device) fake_host::put_file("output.txt", "", true);
+    open_output();
+    for (std::uint16_t i = 0; i < c.before; ++i) {
+      write_long(file, 3, 0);
+      write_end(file);
+    }
+    fake_host::set_disk_space(c.disk_space);
+    if (c.fail_next_write) fake_host::fail_next(Service::write, 160);
+    if (c.closed) close_file(file);
+    io_status = c.pending;
+  }
+  End end(std::uint16_t done) {
+    return {done, io_status, transfers(), output(), std::string(file.buffer, file.buffer + file.position)};
+  }
+
+  std::vector<std::uint8_t> digits;  // units first, written from the top
+};
+
+TEST_P(DigitRun, EndsAsTheStatementsOneByOne) {
+  const DigitRunCase& c = GetParam();
+  for (std::uint16_t i = 0; i < c.count; ++i) digits.push_back(static_cast<std::uint8_t>(i * 7 % 10));
+
+  start(c);
+  std::uint16_t done = 0;
+  while (done < c.count) {
+    write_long(file, digits[c.count - 1 - done], 0);
+    write_end(file);
+    ++done;
+    if (io_status != 0) break;
+  }
+  const End one_by_one = end(done);
+
+  start(c);
+  done = 0;
+  while (done < c.count) {
+    const std::uint16_t run =
+        write_digit_run(file, digits.data(), static_cast<std::uint16_t>(c.count - done));
+    ASSERT_GE(run, 1);
+    done = static_cast<std::uint16_t>(done + run);
+    if (io_status != 0) break;
+  }
+  const End in_runs = end(done);
+
+  EXPECT_EQ(in_runs.done, one_by_one.done);
+  EXPECT_EQ(in_runs.status, one_by_one.status);
+  EXPECT_EQ(in_runs.transfers, one_by_one.transfers);
+  EXPECT_EQ(in_runs.file, one_by_one.file);
+  EXPECT_EQ(in_runs.buffer, one_by_one.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DigitRun,
+    ::testing::Values(
+        DigitRunCase{.name = "NoDigits", .before = 5, .count = 0},
+        DigitRunCase{.name = "WithinTheBuffer", .before = 5, .count = 7},
+        DigitRunCase{.name = "FillsTheBufferExactly", .before = 0, .count = 128},
+        DigitRunCase{.name = "AcrossBlocks", .before = 5, .count = 300},
+        DigitRunCase{.name = "FromTheLastByte", .before = 127, .count = 300},
+        DigitRunCase{.name = "FailedBlock", .before = 5, .count = 300, .fail_next_write = true},
+        DigitRunCase{
+            .name = "FailedBlockAtTheFirstDigit", .before = 127, .count = 7, .fail_next_write = true},
+        DigitRunCase{.name = "ShortBlock", .before = 5, .count = 300, .disk_space = 200},
+        DigitRunCase{.name = "Device", .before = 0, .count = 7, .device = true},
+        DigitRunCase{
+            .name = "FailedDevice", .before = 0, .count = 7, .device = true, .fail_next_write = true},
+        DigitRunCase{.name = "PendingError", .before = 5, .count = 300, .pending = 106},
+        DigitRunCase{.name = "NotOpen", .before = 5, .count = 300, .closed = true}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(TextFileTest, PendingErrorStopsWritesButNotTheCloseDrain) {
   open_output();
   write_long(file, 15, 0);
