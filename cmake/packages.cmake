@@ -28,9 +28,9 @@ function(find_source_date_epoch)
     endif()
   endif()
   if(epoch STREQUAL "")
-    message(FATAL_ERROR "The packages record the time of the commit they are built from, but this source "
-                        "tree has no git history to take it from: set SOURCE_DATE_EPOCH to that commit's "
-                        "time (seconds since 1970), or install git.")
+    message(FATAL_ERROR "The packages record the time of the commit they are built from, but there is no git "
+                        "history of this source tree to take it from: set SOURCE_DATE_EPOCH to that commit's "
+                        "time, in seconds since 1970.")
   elseif(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${epoch}\", not a number of seconds since 1970.")
   endif()
