@@ -52,11 +52,12 @@ declare -A groups=(
   [bare-root]="mmdebstrap git"
   # The packages, with the groups programs, windows and wasi: the cross
   # compiler of each foreign CPU with a Debian package, with qemu-user, which
-  # their toolchain files look for and which runs the packages' programs, and
-  # python3, which writes the zips. Their checks: lintian, the manual pages
-  # through groff and mandoc, the bare root the amd64 package is installed
-  # into, and diffoscope, which shows how two builds differ.
-  [package]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu qemu-user python3 lintian groff mandoc mmdebstrap diffoscope"
+  # their toolchain files look for and which runs the packages' programs;
+  # python3, which writes the zips; git, whose last commit gives the time the
+  # packages record. Their checks: lintian, the manual pages through groff and
+  # mandoc, the bare root the amd64 package is installed into, and diffoscope,
+  # which shows how two builds differ.
+  [package]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu qemu-user python3 git lintian groff mandoc mmdebstrap diffoscope"
   # CI's check of the sources' style, over the files git tracks.
   [format]="clang-format git"
 )
