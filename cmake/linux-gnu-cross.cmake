@@ -2,7 +2,8 @@
 # run under qemu-user. Each CPU's toolchain file sets CMAKE_SYSTEM_PROCESSOR,
 # cross_triplet (the compilers' prefix), cross_multiarch (Debian's name for the
 # CPU's library folders), cross_qemu and, where the CPU's libraries are not
-# installed on the host, cross_sysroot; then it includes this file.
+# installed on the host, cross_sysroot: the root that holds them; then it
+# includes this file. Where Debian has no GMP for the CPU, gmp_missing says why.
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${cross_triplet}-gcc)

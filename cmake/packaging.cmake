@@ -1,6 +1,6 @@
-# What an install adds to the programs, and how CPack ships it: a Debian
-# package elsewhere, a zip for Windows. `cmake --workflow --preset package`
-# builds them all (cmake/packages.cmake).
+# What an install adds to the programs: on Windows the folder that the zip
+# holds, elsewhere what CPack makes a Debian package of.
+# `cmake --workflow --preset package` builds every package (cmake/packages.cmake).
 
 # Compresses `files` at build time, as `target`, and installs them into
 # `destination` as NAME.gz in `component`; -n keeps the name and time stamp
@@ -42,6 +42,10 @@ endif()
 install(DIRECTORY docs/ DESTINATION ${doc_destination}/docs COMPONENT documentation
         FILES_MATCHING PATTERN "*.md")
 
+if(WIN32)
+  return()
+endif()
+
 set(CPACK_PACKAGE_NAME ${COLLECTION_NAME})
 set(CPACK_PACKAGE_CONTACT "${COLLECTION_NAME} maintainers <maintainers@users.noreply.c-seed-fdfa6127.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "triangle area, Fibonacci numbers and 3n-6 as batch programs")
@@ -58,22 +62,13 @@ output is byte for byte that of the original programs, which ran on a 16-bit
 console system.")
 set(CPACK_STRIP_FILES ON)
 
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
-else()
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # The target's architecture: CPack would ask the build machine's dpkg.
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # Static programs depend on nothing.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package build names CPACK_DEBIAN_PACKAGE_ARCHITECTURE, the target's;
+# without it CPack asks the build machine's dpkg.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Static programs depend on nothing.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 
 include(CPack)

@@ -30,6 +30,12 @@ declare -A groups=(
   # The same for 64-bit IBM Z, but its libraries come from a sysroot that
   # scripts/s390x-sysroot.sh makes with mmdebstrap.
   [s390x]="g++-s390x-linux-gnu qemu-user googletest mmdebstrap"
+  # The same for 64-bit little-endian POWER, from Debian multiarch as for ARM.
+  [ppc64el]="g++-powerpc64le-linux-gnu qemu-user googletest libgmp-dev:ppc64el libstdc++6:ppc64el"
+  # 64-bit RISC-V: Debian 12 builds no riscv64 packages, so there is no GMP
+  # for it; the tests run on the C and C++ libraries of the cross compiler's
+  # own root.
+  [riscv64]="g++-riscv64-linux-gnu qemu-user googletest"
   # The Windows programs: the MinGW-w64 cross compiler, Wine to run them and
   # their tests, and GoogleTest's source, which the cross build compiles.
   [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
@@ -44,14 +50,19 @@ declare -A groups=(
   # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
   # commit into it.
   [bare-root]="mmdebstrap git"
-  # The packages' checks: lintian, the manual pages through groff and mandoc,
-  # and the bare root the Debian package is installed into.
-  [package]="lintian groff mandoc mmdebstrap"
+  # The packages, with the groups programs, windows and wasi: the cross
+  # compiler of each foreign CPU with a Debian package, with qemu-user, which
+  # their toolchain files look for and which runs the packages' programs;
+  # python3, which writes the zips; git, whose last commit gives the time the
+  # packages record. Their checks: lintian, the manual pages through groff and
+  # mandoc, the bare root the amd64 package is installed into, and diffoscope,
+  # which shows how two builds differ.
+  [package]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu qemu-user python3 git lintian groff mandoc mmdebstrap diffoscope"
   # CI's check of the sources' style, over the files git tracks.
   [format]="clang-format git"
 )
 # Foreign architectures whose packages a group names (Debian multiarch).
-declare -A architectures=([aarch64]=arm64 [armhf]=armhf [i686]=i386)
+declare -A architectures=([aarch64]=arm64 [armhf]=armhf [i686]=i386 [ppc64el]=ppc64el)
 
 usage="usage: scripts/setup.sh GROUP... (groups: $(printf '%s\n' "${!groups[@]}" | sort | paste -sd ' '))"
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
