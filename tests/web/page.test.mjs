@@ -2,9 +2,10 @@
 // playwright-core, on the site in WEB_SITE_DIR served from localhost. Each
 // case opens a fresh page, fills the form through its labels and runs from
 // the keyboard, as a user could. The expected bytes are those the native
-// programs give (README.md, docs/failures.md, docs/triarea.md).
+// programs give (README.md, docs/failures.md, docs/triarea.md). A screenshot
+// of a triarea run goes to WEB_TEST_DIR, for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -13,6 +14,7 @@ import { serve } from './server.mjs';
 
 const siteDir = process.env.WEB_SITE_DIR;
 const sourceDir = process.env.PROJECT_SOURCE_DIR;
+const shotDir = process.env.WEB_TEST_DIR;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // Nothing of the browser's own that would call out; as root it runs only
 // without its sandbox. (playwright-core adds --headless.)
@@ -25,7 +27,7 @@ let context;
 const requested = []; // every URL a page or its worker asked for
 
 before(async () => {
-  assert.ok(siteDir && sourceDir, 'WEB_SITE_DIR and PROJECT_SOURCE_DIR are set');
+  assert.ok(siteDir && sourceDir && shotDir, 'WEB_SITE_DIR, PROJECT_SOURCE_DIR and WEB_TEST_DIR are set');
   server = await serve(siteDir);
   profile = await mkdtemp(join(tmpdir(), 'web-test-profile-'));
   context = await chromium.launchPersistentContext(profile, {
@@ -288,6 +290,8 @@ test('triarea draws its triangle, scaled to fit, from the numbers as it read the
   assert.ok(corners.every(([x, y]) => x >= 0 && x <= box.width && y >= 0 && y <= box.height));
   assert.ok(Math.max(...ys) - Math.min(...ys) > 0.7 * box.height);
   assert.ok(ys[2] < ys[1] && ys[1] < ys[0], 'higher corners are drawn higher');
+  await mkdir(shotDir, { recursive: true });
+  await page.screenshot({ path: join(shotDir, 'triarea.png'), fullPage: true });
 });
 
 test('the numbers for the drawing are read by the programs\' rules', async (t) => {
