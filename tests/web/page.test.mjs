@@ -1,11 +1,14 @@
 // The web page in a real browser: Debian's chromium, headless, driven by
 // playwright-core, on the site in WEB_SITE_DIR served from localhost. Each
 // case opens a fresh page, fills the form through its labels and runs from
-// the keyboard, as a user could. The expected bytes are those the native
-// programs give (README.md, docs/failures.md, docs/triarea.md). A screenshot
-// of a triarea run goes to WEB_TEST_DIR, for a person to look at.
+// the keyboard, as a user could. What a run shows is compared with what the
+// native Linux programs in NATIVE_PROGRAMS_DIR give for the same input.txt
+// and environment; the other cases expect the bytes those programs give
+// (README.md, docs/triarea.md). A screenshot of a triarea run goes to
+// WEB_TEST_DIR, for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { spawnSync } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -15,6 +18,7 @@ import { serve } from './server.mjs';
 const siteDir = process.env.WEB_SITE_DIR;
 const sourceDir = process.env.PROJECT_SOURCE_DIR;
 const shotDir = process.env.WEB_TEST_DIR;
+const nativeDir = process.env.NATIVE_PROGRAMS_DIR;
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // Nothing of the browser's own that would call out; as root it runs only
 // without its sandbox. (playwright-core adds --headless.)
@@ -27,7 +31,8 @@ let context;
 const requested = []; // every URL a page or its worker asked for
 
 before(async () => {
-  assert.ok(siteDir && sourceDir && shotDir, 'WEB_SITE_DIR, PROJECT_SOURCE_DIR and WEB_TEST_DIR are set');
+  assert.ok(siteDir && sourceDir && shotDir && nativeDir,
+    'WEB_SITE_DIR, PROJECT_SOURCE_DIR, WEB_TEST_DIR and NATIVE_PROGRAMS_DIR are set');
   server = await serve(siteDir);
   profile = await mkdtemp(join(tmpdir(), 'web-test-profile-'));
   context = await chromium.launchPersistentContext(profile, {
@@ -120,78 +125,76 @@ const success = (program, output, digits = null) => ({
   triangle: program === 'triarea',
 });
 
-test('each program gives the native result on its example, in a worker', async (t) => {
-  const fib500 = '13942322456169788013972438287040728395007025658769730726410896294832557162286'
-    + '3290691557658876222521294125';
+// What the native Linux program gives in a directory of its own, for
+// input.txt's bytes (null: no input.txt) and the environment's NAME=VALUE
+// lines: the exit status, the report, and output.txt (null: not created).
+async function native(program, input, environment) {
+  const dir = await mkdtemp(join(tmpdir(), 'web-test-native-'));
+  try {
+    if (input !== null) await writeFile(join(dir, 'input.txt'), input, 'latin1');
+    const env = Object.fromEntries(environment.split('\n').filter((line) => line !== '')
+      .map((line) => line.split(/=(.*)/s, 2)));
+    const run = spawnSync(join(nativeDir, program), { cwd: dir, env, encoding: 'latin1' });
+    assert.equal(run.signal, null, `${program} ended by a signal`);
+    const output = await readFile(join(dir, 'output.txt'), 'latin1').catch((error) => {
+      if (error.code === 'ENOENT') return null;
+      throw error;
+    });
+    return { status: run.status, report: run.stdout, output };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's results for a native run: the digits for the two Fibonacci
+// programs and the triangle for triarea when they succeed.
+const shown = (program, { status, report, output }) => ({
+  message: '',
+  status: String(status),
+  report: visible(report),
+  output: visible(output ?? ''),
+  hex: output === null ? 'not created' : hex(output),
+  digits: status === 0 && program.startsWith('fib') ? String(output.replace(/[^0-9]/g, '').length) : null,
+  download: output !== null,
+  triangle: status === 0 && program === 'triarea',
+});
+
+test('the page gives what the native programs give, running them in a worker', async (t) => {
+  // Each row: the program, input.txt as typed (null: no input.txt), then the
+  // line ends and the environment where they are not the defaults.
+  const example = (await readFile(join(sourceDir, 'examples/threen/input.txt'), 'latin1')).replace(/\r\n/g, '\n');
   const cases = [
-    ['threen', await readFile(join(sourceDir, 'examples/threen/input.txt'), 'latin1'), '15'],
-    ['fibbig', '100\r\n', '354224848179261915075', '21'],
-    ['fibbig', '500\r\n', fib500, '105'],
-    ['fibsmall', '500\r\n', fib500.slice(5), '100'],
-    ['triarea', '0 0 3 0 0 4\r\n', '6.000\r\n'],
+    ['threen', example],
+    ['fibbig', '100\n'],
+    ['fibbig', '32767\n'],
+    ['fibsmall', '500\n'],
+    ['fibsmall', '32767\n'],
+    ['triarea', '0 0 3 0 0 4\n'],
+    ['triarea', '0 0 3 0 0 4\n', 'CR LF', '87=N'],
+    ['triarea', '0 0 46340 0 0 46340'],
+    ['threen', '7\n8\n', 'CR LF'],
+    ['threen', '7\n8\n', 'LF'],
+    ['threen', 'x'],
+    ['fibbig', 'x'],
+    ['triarea', 'x'],
+    ['threen', null],
+    ['fibsmall', null],
+    ['triarea', null],
   ];
-  for (const [program, input, output, digits] of cases) {
-    await t.test(`${program} ${input.trim()}`, async (t) => {
+  for (const [program, input, lineEnds = 'CR LF', environment = ''] of cases) {
+    const file = input === null ? 'without input.txt' : `${JSON.stringify(input)}, ${lineEnds}`;
+    await t.test(`${program} ${file}${environment && `, ${environment}`}`, async (t) => {
+      const bytes = input === null ? null : input.replace(/\n/g, lineEnds === 'CR LF' ? '\r\n' : '\n');
       const page = await open(t);
       const workers = [];
       page.on('worker', (worker) => workers.push(worker.url()));
-      // Typed text has LF line ends; CR LF, the default, makes them the file's.
-      await fill(page, { program, input: input.replace(/\r\n/g, '\n') });
-      assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), hex(input));
+      await fill(page, { program, environment, ...(input === null ? { exists: false } : { input, lineEnds }) });
+      if (bytes !== null) assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), hex(bytes));
       await run(page);
-      assert.deepEqual(await results(page), success(program, output, digits));
+      assert.deepEqual(await results(page), shown(program, await native(program, bytes, environment)));
       assert.deepEqual(workers, [`${server.origin}/worker.js`]);
     });
   }
-});
-
-test('a failing run shows its status and report, and what it left of output.txt', async (t) => {
-  // The report ends in CR LF; output.txt is created empty, or not at all.
-  const cases = [
-    ['threen', 'x', '106', 'Runtime error 106 at 0010:001F.\r\n', ''],
-    ['fibbig', 'x', '106', 'Runtime error 106 at 0020:003D.\r\n', null],
-    ['triarea', 'x', '106', 'Runtime error 106 at 0030:003B.\r\n', ''],
-    ['triarea', '0 0 46340 0 0 46340', '207', 'Runtime error 207 at 0031:0051.\r\n', ''],
-    ['threen', null, '2', 'Runtime error 002 at 0010:0019.\r\n', null],
-    ['fibsmall', null, '2', 'Runtime error 002 at 0020:003A.\r\n', null],
-    ['triarea', null, '2', 'Runtime error 002 at 0030:0030.\r\n', null],
-  ];
-  for (const [program, input, status, report, output] of cases) {
-    await t.test(`${program} ${input ?? 'without input.txt'}`, async (t) => {
-      const page = await open(t);
-      await fill(page, { program, ...(input === null ? { exists: false } : { input }) });
-      await run(page);
-      assert.deepEqual(await results(page), {
-        message: '',
-        status,
-        report: visible(report),
-        output: output ?? '',
-        hex: output === null ? 'not created' : '',
-        digits: null,
-        download: output !== null,
-        triangle: false,
-      });
-    });
-  }
-});
-
-test('Line ends makes the typed lines end in CR LF or LF', async (t) => {
-  for (const [lineEnds, bytes] of [['CR LF', '37 0D 0A 38 0D 0A'], ['LF', '37 0A 38 0A']]) {
-    await t.test(lineEnds, async (t) => {
-      const page = await open(t);
-      await fill(page, { program: 'threen', input: '7\n8\n', lineEnds });
-      assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), bytes);
-      await run(page);
-      assert.deepEqual(await results(page), success('threen', '15'));
-    });
-  }
-});
-
-test('87=N gives triarea the environment, and the same area', async (t) => {
-  const page = await open(t);
-  await fill(page, { program: 'triarea', input: '0 0 3 0 0 4', environment: '87=N' });
-  await run(page);
-  assert.deepEqual(await results(page), success('triarea', '6.000\r\n'));
 });
 
 test('a link with the state in its fragment opens ready to run', async (t) => {
