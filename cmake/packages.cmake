@@ -7,7 +7,7 @@
 # programs hold no path of the source or build trees (cmake/reproducible.cmake),
 # every time the packages record is SOURCE_DATE_EPOCH, and each archive holds
 # its members in a fixed order with fixed owners and modes.
-include(ExternalProject)
+include(cmake/release_build.cmake)
 
 set(PACKAGE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packages CACHE PATH "Where the packages are written")
 
@@ -40,21 +40,6 @@ find_source_date_epoch()
 message(STATUS "The packages' time (SOURCE_DATE_EPOCH): ${source_date_epoch}")
 set(with_epoch ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${source_date_epoch})
 
-# A Release build of this project in a tree of its own; the arguments after
-# the name are its cache settings, then those of ExternalProject_Add.
-function(add_release_build name)
-  ExternalProject_Add(${name}
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}
-    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
-    BUILD_ALWAYS ON
-    # One build at a time, its output shown as it comes: each build runs
-    # its own parallel jobs already.
-    USES_TERMINAL_CONFIGURE ON
-    USES_TERMINAL_BUILD ON
-    USES_TERMINAL_INSTALL ON
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF
-               -DCMAKE_PROJECT_INCLUDE=${CMAKE_SOURCE_DIR}/cmake/reproducible.cmake ${ARGN})
-endfunction()
 
 # The packages' names, for SHA256SUMS, and the builds that make them.
 set(packages)
