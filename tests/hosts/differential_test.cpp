@@ -1,10 +1,8 @@
-// Another host's programs against the Linux ones on varied inputs: the same
-// status, the same bytes on standard output and the same output.txt. Runs on
-// Linux with TEST_PROGRAM_RUNNER naming the other host's runner
-// (run-under-wine, run-under-node).
+// Another host's programs against this build's own on varied inputs: the
+// same status, the same bytes on standard output and the same output.txt.
+// Only where a runner runs another host's programs (program_host.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,32 +20,30 @@ struct Result {
   std::optional<std::string> output;
 };
 
-Result run(const std::string& program, const std::string& input, const std::vector<std::string>& env) {
+// One run of `program` on `input`, by `run` (run_program or run_own_program).
+template <class Run>
+Result run_on(Run run, const std::string& program, const std::string& input,
+              const std::vector<std::string>& env) {
   TempDir dir;
   dir.write("input.txt", input);
-  const Outcome outcome = run_program(program, dir.path(), env);
+  const Outcome outcome = run(program, dir.path(), env);
   return {outcome.status, outcome.out, dir.read("output.txt")};
 }
 
 class Differential : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* value = std::getenv("TEST_PROGRAM_RUNNER");
-    if (value == nullptr) GTEST_SKIP() << "no TEST_PROGRAM_RUNNER for the other host's programs";
-    runner = value;
+    if (program_runner() == nullptr) GTEST_SKIP() << "no other host's programs to compare: no runner";
   }
-  // Runs `program` on Linux, then the other host's build through the runner.
+  // Runs this build's `program`, then the other host's through the runner.
   void expect_same(const std::string& program, const std::string& input,
                    const std::vector<std::string>& env = {}) {
-    unsetenv("TEST_PROGRAM_RUNNER");
-    const Result linux_run = run(program, input, env);
-    setenv("TEST_PROGRAM_RUNNER", runner.c_str(), 1);
-    const Result other_run = run(program, input, env);
-    EXPECT_EQ(other_run.status, linux_run.status) << program << " " << input;
-    EXPECT_EQ(other_run.out, linux_run.out) << program << " " << input;
-    EXPECT_EQ(other_run.output, linux_run.output) << program << " " << input;
+    const Result own_run = run_on(run_own_program, program, input, env);
+    const Result other_run = run_on(run_program, program, input, env);
+    EXPECT_EQ(other_run.status, own_run.status) << program << " " << input;
+    EXPECT_EQ(other_run.out, own_run.out) << program << " " << input;
+    EXPECT_EQ(other_run.output, own_run.output) << program << " " << input;
   }
-  std::string runner;
   std::mt19937 random{20261213};
 };
 

@@ -80,6 +80,7 @@ class RealFaults : public ::testing::TestWithParam<Program> {
 // A read-only mount of the working directory (root only: a private mount
 // namespace): creating output.txt fails with 150.
 TEST_P(RealFaults, WriteProtectedMediumGives150) {
+  REQUIRE_HOST(Arrangement::read_only_mount);
   const std::string where = dir.path().string();
   const Outcome outcome = run_program_with(
       program.name, dir.path(), {},
@@ -114,6 +115,8 @@ TEST_P(RealFaults, DirectoriesInPlaceOfTheFilesGive5) {
 // Ctrl-C at a random moment while the program waits for or reads its FIFO
 // input: it always ends with 255 and no report, or normally.
 TEST_P(RealFaults, UserBreakAtRandomMoments) {
+  REQUIRE_HOST(Arrangement::signals);
+  REQUIRE_HOST(Arrangement::fifos);
   std::mt19937 random(20261213);
   for (int run = 0; run < 20; ++run) {
     TempDir here;
@@ -155,6 +158,8 @@ TEST_P(RealFaults, UserBreakAtRandomMoments) {
 // for its input ends it as a user break: through the termination sequence,
 // status 255, no report.
 TEST_P(RealFaults, TerminateAndHangupAreUserBreaks) {
+  REQUIRE_HOST(Arrangement::signals);
+  REQUIRE_HOST(Arrangement::fifos);
   for (int signal : {SIGTERM, SIGHUP}) {
     TempDir here;
     const auto fifo = here.path() / "input.txt";
@@ -247,6 +252,7 @@ RunUnder with_output_on_dev_null(const Program& program, const TempDir& dir) {
 
 struct Condition {
   const char* name;
+  std::optional<Arrangement> needs;  // what the host must arrange for it
   RunUnder (*run)(const Program&, const TempDir&);
   std::uint16_t status;                  // 0, or the run-time error number
   runtime::Location Program::*reported;  // where the report points; null: it cannot reach standard output
@@ -257,19 +263,23 @@ void PrintTo(const Condition& c, std::ostream* os) { *os << c.name; }
 const Condition conditions[] = {
     // A file size limit stands for a full disk: whole 128-byte blocks reach
     // the file until one is cut short.
-    {"FileSizeLimit", under_file_size_limit, 101, &Program::block_write},
-    {"StandardOutputWithoutReader", with_standard_output_unread, 106, nullptr},
+    {"FileSizeLimit", Arrangement::file_size_limit, under_file_size_limit, 101, &Program::block_write},
+    {"StandardOutputWithoutReader", std::nullopt, with_standard_output_unread, 106, nullptr},
     // A FIFO is no character device: output.txt goes to it in blocks.
-    {"FifoOutputWhoseReaderHasGone", with_fifo_output_reader_gone, 160, &Program::block_write},
+    {"FifoOutputWhoseReaderHasGone", Arrangement::fifos, with_fifo_output_reader_gone, 160,
+     &Program::block_write},
     // A device that refuses a write has failed; one that takes it succeeds.
-    {"OutputOnDevFull", with_output_on_dev_full, 160, &Program::device_write},
-    {"OutputOnDevNull", with_output_on_dev_null, 0, nullptr},
+    {"OutputOnDevFull", Arrangement::devices, with_output_on_dev_full, 160, &Program::device_write},
+    {"OutputOnDevNull", Arrangement::devices, with_output_on_dev_null, 0, nullptr},
 };
 
 class HostConditions : public ::testing::TestWithParam<std::tuple<Program, Condition>> {};
 
 TEST_P(HostConditions, EndThroughTheFrame) {
   auto [program, condition] = GetParam();
+  if (condition.needs) {
+    REQUIRE_HOST(*condition.needs);
+  }
   if (program.output.empty()) program.output = fibbig_32767();
   TempDir dir;
   dir.write("input.txt", program.input);

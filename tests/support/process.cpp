@@ -92,16 +92,18 @@ std::string program_path(const std::string& name) { return std::string(PROGRAMS_
 
 const char* program_emulator() { return PROGRAM_EMULATOR; }
 
-Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
-                         const std::vector<std::string>& env, const std::function<void()>& prepare,
-                         const std::function<void(int pid)>& while_running) {
+namespace {
+
+// Runs program `name` as run_program_with does, through `runner` unless it is
+// null.
+Outcome launch(const char* runner, const std::string& name, const std::filesystem::path& dir,
+               const std::vector<std::string>& env, const std::function<void()>& prepare,
+               const std::function<void(int pid)>& while_running) {
   const std::string path = program_path(name);
   // A cross build runs its programs under the emulator that runs its tests. A
-  // runner (TEST_PROGRAM_RUNNER, for instance Windows builds under Wine) gets
-  // the entries of `env` as arguments before the program's path, and keeps
-  // this process's environment.
+  // runner gets the entries of `env` as arguments before the program's path,
+  // and keeps this process's environment.
   const char* emulator = program_emulator();
-  const char* runner = std::getenv("TEST_PROGRAM_RUNNER");
   std::vector<char*> argv;
   std::vector<char*> envp;
   if (*emulator != '\0') argv.push_back(const_cast<char*>(emulator));
@@ -128,9 +130,22 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
       while_running);
 }
 
+}  // namespace
+
+Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
+                         const std::vector<std::string>& env, const std::function<void()>& prepare,
+                         const std::function<void(int pid)>& while_running) {
+  return launch(program_runner(), name, dir, env, prepare, while_running);
+}
+
 Outcome run_program(const std::string& name, const std::filesystem::path& dir,
                     const std::vector<std::string>& env) {
-  return run_program_with(name, dir, env, nullptr, nullptr);
+  return launch(program_runner(), name, dir, env, nullptr, nullptr);
+}
+
+Outcome run_own_program(const std::string& name, const std::filesystem::path& dir,
+                        const std::vector<std::string>& env) {
+  return launch(nullptr, name, dir, env, nullptr, nullptr);
 }
 
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body) {

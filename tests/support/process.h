@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/check_points.h"
+#include "tests/support/program_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -25,11 +26,17 @@ std::string program_path(const std::string& name);
 const char* program_emulator();
 
 // Runs a built program with `dir` as its current directory and /dev/null as
-// its standard input, with the signal dispositions of a user's shell. `env` ("K=V" strings) is its whole
-// environment. With TEST_PROGRAM_RUNNER set, that command runs instead, with `env` and then the program's
-// path as its arguments.
+// its standard input, with the signal dispositions of a user's shell. `env`
+// ("K=V" strings) is its whole environment. Where another host's programs are
+// under test (program_host.h), its runner runs instead, with `env` and then
+// the program's path as its arguments.
 Outcome run_program(const std::string& name, const std::filesystem::path& dir,
                     const std::vector<std::string>& env = {});
+
+// Like run_program, but always this build's own program: what another host's
+// is compared with.
+Outcome run_own_program(const std::string& name, const std::filesystem::path& dir,
+                        const std::vector<std::string>& env = {});
 
 // Like run_program, but the child first runs `prepare` (after chdir, before
 // exec) and the parent runs `while_running(pid)` before it waits.

@@ -101,6 +101,8 @@ TEST(Threen, HugeInputIsReadOnlyAsFarAsTheNumber) {
 // (nobody has the FIFO open for writing), then in the read (a writer that
 // writes nothing). Both keys end it like halt(255), without a report.
 TEST(Threen, UserBreakEndsABlockedService) {
+  REQUIRE_HOST(Arrangement::signals);
+  REQUIRE_HOST(Arrangement::fifos);
   for (int signal : {SIGINT, SIGQUIT}) {
     for (bool writer : {false, true}) {
       TempDir dir;
