@@ -45,25 +45,27 @@ set(with_epoch ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${source_date_epoch})
 set(packages)
 set(package_builds)
 
-# The Debian package for each architecture, built with its CPU's toolchain
-# file (amd64: this machine's compiler). cpack runs with the umask that
-# Debian's file modes assume: it takes some of them from the files it writes.
-set(debian_cpus amd64 arm64:aarch64 armhf:armhf i386:i686 s390x:s390x ppc64el:ppc64el riscv64:riscv64)
-foreach(pair IN LISTS debian_cpus)
-  string(REPLACE ":" ";" pair ${pair})
-  list(GET pair 0 architecture)
-  if(architecture STREQUAL "amd64")
-    set(compilers -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-  else()
-    list(GET pair 1 cpu)
-    set(compilers -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/${cpu}-linux-gnu.cmake)
-  endif()
-  add_release_build(deb_${architecture} ${compilers} -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=${architecture}
+# The Debian package for this machine's architecture (amd64, with its own
+# compiler) and for each foreign CPU (cmake/cpus.txt), built with its cross
+# toolchain. cpack runs with the umask that Debian's file modes assume: it
+# takes some of them from the files it writes.
+include(cmake/cpus.cmake)
+function(add_debian_package architecture)
+  add_release_build(deb_${architecture} ${ARGN} -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=${architecture}
     INSTALL_COMMAND sh -c "umask 022 && exec \"$@\"" cpack ${with_epoch} ${CMAKE_CPACK_COMMAND}
                     --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>/cpack
                     -D CPACK_OUTPUT_FILE_PREFIX=${PACKAGE_OUTPUT_DIR})
   list(APPEND packages ${COLLECTION_NAME}_${PROJECT_VERSION}_${architecture}.deb)
   list(APPEND package_builds deb_${architecture})
+  set(packages ${packages} PARENT_SCOPE)
+  set(package_builds ${package_builds} PARENT_SCOPE)
+endfunction()
+
+add_debian_package(amd64 -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
+cpu_names(cpus)
+foreach(cpu IN LISTS cpus)
+  cpu_row(${cpu})
+  add_debian_package(${cpu_debian} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/cross.cmake -DCROSS_CPU=${cpu})
 endforeach()
 
 # Zips the folder FOLDER in PARENT as PACKAGE_OUTPUT_DIR/FOLDER.zip, given the
@@ -96,3 +98,7 @@ add_custom_target(sha256sums ALL
   COMMAND ${CMAKE_COMMAND} -DDIR=${PACKAGE_OUTPUT_DIR} "-DFILES=${packages}" -P ${CMAKE_SOURCE_DIR}/cmake/sha256sums.cmake
   VERBATIM)
 add_dependencies(sha256sums ${package_builds})
+
+# Their checks.
+enable_testing()
+add_subdirectory(tests/packages)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named groups need, where they are
-# missing (nothing else: no recommended packages).
+# missing (nothing else: no recommended packages), and makes the sysroot of a
+# foreign CPU whose libraries come from one.
 #   scripts/setup.sh GROUP...
 # Not root: through sudo; without sudo, says what to run as root and fails.
 set -euo pipefail
@@ -20,22 +21,6 @@ declare -A groups=(
   [benchmarks]="cmake ninja-build g++ libbenchmark-dev hyperfine valgrind bc python3"
   # fuzz/: clang and its run-time libraries, which bring libFuzzer.
   [fuzzing]="cmake ninja-build clang libclang-rt-14-dev"
-  # The 64-bit ARM cross build: compiler, qemu-user to run what it builds,
-  # GoogleTest's source to compile, and the arm64 GMP the oracle tests link
-  # and the arm64 libraries they run on (Debian multiarch).
-  [aarch64]="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libgmp-dev:arm64 libstdc++6:arm64"
-  # The same for 32-bit ARM and 32-bit x86.
-  [armhf]="g++-arm-linux-gnueabihf qemu-user googletest libgmp-dev:armhf libstdc++6:armhf"
-  [i686]="g++-i686-linux-gnu qemu-user googletest libgmp-dev:i386 libstdc++6:i386"
-  # The same for 64-bit IBM Z, but its libraries come from a sysroot that
-  # scripts/s390x-sysroot.sh makes with mmdebstrap.
-  [s390x]="g++-s390x-linux-gnu qemu-user googletest mmdebstrap"
-  # The same for 64-bit little-endian POWER, from Debian multiarch as for ARM.
-  [ppc64el]="g++-powerpc64le-linux-gnu qemu-user googletest libgmp-dev:ppc64el libstdc++6:ppc64el"
-  # 64-bit RISC-V: Debian 12 builds no riscv64 packages, so there is no GMP
-  # for it; the tests run on the C and C++ libraries of the cross compiler's
-  # own root.
-  [riscv64]="g++-riscv64-linux-gnu qemu-user googletest"
   # The Windows programs: the MinGW-w64 cross compiler, Wine to run them and
   # their tests, and GoogleTest's source, which the cross build compiles.
   [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
@@ -50,19 +35,32 @@ declare -A groups=(
   # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
   # commit into it.
   [bare-root]="mmdebstrap git"
-  # The packages, with the groups programs, windows and wasi: the cross
-  # compiler of each foreign CPU with a Debian package, with qemu-user, which
-  # their toolchain files look for and which runs the packages' programs;
-  # python3, which writes the zips; git, whose last commit gives the time the
-  # packages record. Their checks: lintian, the manual pages through groff and
-  # mandoc, the bare root the amd64 package is installed into, and diffoscope,
-  # which shows how two builds differ.
-  [package]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu qemu-user python3 git lintian groff mandoc mmdebstrap diffoscope"
+  # The packages, with the groups programs, windows and wasi (and each
+  # foreign CPU's cross compiler, added below): qemu-user, which the cross
+  # toolchain looks for and which runs the packages' programs; python3, which
+  # writes the zips; git, whose last commit gives the time the packages
+  # record. Their checks: lintian, the manual pages through groff and mandoc,
+  # the bare root the amd64 package is installed into, and diffoscope, which
+  # shows how two builds differ.
+  [package]="qemu-user python3 git lintian groff mandoc mmdebstrap diffoscope"
   # CI's check of the sources' style, over the files git tracks.
   [format]="clang-format git"
 )
-# Foreign architectures whose packages a group names (Debian multiarch).
-declare -A architectures=([aarch64]=arm64 [armhf]=armhf [i686]=i386 [ppc64el]=ppc64el)
+# A group for each foreign CPU of cmake/cpus.txt, named by it: its cross
+# compiler, qemu-user to run what it builds and GoogleTest's source to
+# compile; and the libraries its tests link and run on (GMP, the C++ library):
+# Debian multiarch packages of its architecture, or a sysroot made with
+# mmdebstrap (sysroots, below). The package group needs every cross compiler.
+declare -A architectures=() sysroots=()
+while read -r cpu _ debian triplet _ _ libraries; do
+  [[ -n $cpu && $cpu != \#* ]] || continue
+  groups[$cpu]="g++-$triplet qemu-user googletest"
+  groups[package]+=" g++-$triplet"
+  case $libraries in
+    multiarch) groups[$cpu]+=" libgmp-dev:$debian libstdc++6:$debian"; architectures[$cpu]=$debian ;;
+    sysroot) groups[$cpu]+=" mmdebstrap"; sysroots[$cpu]="$debian /opt/sysroots/$triplet" ;;
+  esac
+done <"$(dirname "$0")/../cmake/cpus.txt"
 
 usage="usage: scripts/setup.sh GROUP... (groups: $(printf '%s\n' "${!groups[@]}" | sort | paste -sd ' '))"
 [ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
@@ -87,8 +85,14 @@ for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     [[ "$provided" == *" $p "* ]] || missing+=("$p")
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+# The sysroots of the groups named that have one, where it is not made yet.
+roots=()
+for group in "$@"; do
+  read -r arch root <<<"${sysroots[$group]:-}"
+  [ -z "$arch" ] || [ -e "$root/usr/include/${root##*/}/gmp.h" ] || roots+=("$arch $root")
+done
+[ ${#missing[@]} -gt 0 ] || [ ${#roots[@]} -gt 0 ] || exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -98,14 +102,25 @@ if [ "$(id -u)" -ne 0 ]; then
       add_architectures+="dpkg --add-architecture $arch && "
     done
     echo "scripts/setup.sh: needs root; as root, run: ${add_architectures}apt-get update &&" \
-      "apt-get install --no-install-recommends ${missing[*]}" >&2
+      "apt-get install --no-install-recommends ${missing[*]}, then this command again" >&2
     exit 1
   fi
   sudo=(sudo)
 fi
-apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-for arch in "${foreign[@]}"; do
-  "${sudo[@]}" dpkg --add-architecture "$arch"
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  for arch in "${foreign[@]}"; do
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  done
+  "${apt_get[@]}" update -qq
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# A sysroot holds the libraries of the release (its C library, the C++
+# library and GMP), a consistent set.
+for entry in "${roots[@]}"; do
+  read -r arch root <<<"$entry"
+  "${sudo[@]}" rm -rf "$root"
+  "${sudo[@]}" mkdir -p "$(dirname "$root")"
+  "${sudo[@]}" mmdebstrap --quiet --variant=extract --arch="$arch" --include=libgmp-dev,libstdc++6 \
+    "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$root"
 done
-"${apt_get[@]}" update -qq
-"${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
