@@ -165,7 +165,7 @@ TEST_P(RealFaults, TerminateAndHangupAreUserBreaks) {
     const auto fifo = here.path() / "input.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Outcome outcome = run_program_with(program.name, here.path(), {}, nullptr, [&](int pid) {
-      wait_for_break_handler(pid);
+      wait_until_blocked(pid);
       kill(pid, signal);
     });
     EXPECT_EQ(outcome.status, 255) << strsignal(signal);
@@ -231,7 +231,6 @@ RunUnder with_fifo_output_reader_gone(const Program& program, const TempDir& dir
   }
   const Outcome outcome = run_program_with(program.name, dir.path(), {}, nullptr, [&](int pid) {
     // Until it execs, the child holds this process's ends of the FIFO too.
-    wait_for_break_handler(pid);
     wait_for_open(pid, "output.txt");
     close(reader);
     close(filler);

@@ -171,41 +171,71 @@ bool has_open(int pid, std::string_view name) {
   return false;
 }
 
-bool has_ended(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// The state letter of process `pid` (R, S, D, Z, ...); Z also when it is gone.
+char state_of(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
-  }
-  return true;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 'Z';
+  return line[line.rfind(')') + 2];
+}
+
+bool has_ended(int pid) { return state_of(pid) == 'Z'; }
+
+// Whether process `pid` sleeps in a system call that opens or reads a file.
+// Before a program opens input.txt nothing it does can sleep, so this is
+// input.txt: a FIFO without a writer, or without data. Under an emulator the
+// emulator makes the host's call on the program's behalf, so the numbers are
+// the host kernel's (HOST_CALL_*, from the build).
+bool blocked_in_input(int pid) {
+  if (state_of(pid) != 'S') return false;
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return syscall >> number && (number == HOST_CALL_OPENAT || number == HOST_CALL_READ);
+}
+
+// Whether process `pid` runs another program than this one: it has exec'd,
+// and holds none of this process's descriptors any more.
+bool has_execed(int pid) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) !=
+         std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+// Waits, as long as it takes, until `ready` holds or process `pid` has ended.
+template <class Ready>
+void wait_until(int pid, Ready ready) {
+  while (!ready() && !has_ended(pid)) usleep(200);
 }
 
 }  // namespace
 
 void wait_for_open(int pid, const std::string& name) {
-  for (int attempt = 0; attempt < 50000 && !has_open(pid, name) && !has_ended(pid); ++attempt) usleep(200);
+  wait_until(pid, [&] { return has_execed(pid) && has_open(pid, name); });
+}
+
+void wait_until_blocked(int pid) {
+  wait_until(pid, [&] { return blocked_in_input(pid); });
 }
 
 void wait_for_break_handler(int pid) {
   // Every signal that a program takes as a user break.
   constexpr unsigned long long break_signals =
       1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
-  // An emulator catches every signal from its start, for the program it runs.
-  const bool emulated = *program_emulator() != '\0';
-  for (int attempt = 0; attempt < 5000; ++attempt) {
+  // An emulator catches every signal from its start, for the program it runs;
+  // but every program opens input.txt only once its handlers are in place.
+  if (*program_emulator() != '\0') {
+    wait_until(pid, [&] { return has_open(pid, "input.txt") || blocked_in_input(pid); });
+    return;
+  }
+  wait_until(pid, [&] {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;  // ended already
-      if (!emulated && line.rfind("SigCgt:", 0) == 0 &&
-          (std::stoull(line.substr(7), nullptr, 16) & break_signals) == break_signals) {
-        return;
-      }
+      if (line.rfind("SigCgt:", 0) == 0)
+        return (std::stoull(line.substr(7), nullptr, 16) & break_signals) == break_signals;
     }
-    // Every program opens input.txt only once its handlers are in place.
-    if (emulated && has_open(pid, "input.txt")) return;
-    usleep(200);
-  }
+    return false;
+  });
 }
 
 }  // namespace testing_support

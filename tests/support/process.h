@@ -49,12 +49,21 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
 // its default action and none blocked, as from a user's shell.
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
 
-// Waits until process `pid` handles the break signals (SIGINT, SIGQUIT,
-// SIGTERM, SIGHUP) itself, that is until a program has installed its handlers.
+// Each wait below lasts as long as it takes, or until process `pid` has
+// ended: a program that never gets there hangs the test, which its time
+// limit ends, rather than go on from the wrong moment.
+
+// Waits until process `pid`, a program, handles the break signals (SIGINT,
+// SIGQUIT, SIGTERM, SIGHUP) itself, that is until it has installed its
+// handlers.
 void wait_for_break_handler(int pid);
 
-// Waits until process `pid` has a file called `name` open, or has ended (at
-// most about ten seconds).
+// Waits until process `pid`, a program, sleeps in the open or a read of a
+// FIFO input.txt (its handlers are in place by then).
+void wait_until_blocked(int pid);
+
+// Waits until process `pid` runs a program (it has exec'd) that has a file
+// called `name` open.
 void wait_for_open(int pid, const std::string& name);
 
 }  // namespace testing_support

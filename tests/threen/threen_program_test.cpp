@@ -6,9 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 
@@ -111,8 +108,7 @@ TEST(Threen, UserBreakEndsABlockedService) {
       int writer_fd = -1;
       const Outcome outcome = run_program_with("threen", dir.path(), {}, nullptr, [&](int pid) {
         if (writer) writer_fd = open(fifo.c_str(), O_WRONLY);  // meets the child's open
-        wait_for_break_handler(pid);  // a slow start (an emulator) takes longer than the pause
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wait_until_blocked(pid);
         kill(pid, signal);
       });
       if (writer_fd >= 0) close(writer_fd);
