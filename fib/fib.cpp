@@ -111,6 +111,6 @@ template struct Program<100, false>;
 
 }  // namespace fib
 
-void run_fibbig() { fib::Fibbig::run(); }
+void fibbig::run() { Program::run(); }
 
-void run_fibsmall() { fib::Fibsmall::run(); }
+void fibsmall::run() { Program::run(); }

@@ -23,13 +23,21 @@ struct Program {
   [[noreturn]] static void run();
 };
 
-using Fibbig = Program<20000, true>;
-using Fibsmall = Program<100, false>;
-
 extern template struct Program<20000, true>;
 extern template struct Program<100, false>;
 
 }  // namespace fib
 
-[[noreturn]] void run_fibbig();
-[[noreturn]] void run_fibsmall();
+namespace fibbig {
+
+using Program = fib::Program<20000, true>;
+[[noreturn]] void run();
+
+}  // namespace fibbig
+
+namespace fibsmall {
+
+using Program = fib::Program<100, false>;
+[[noreturn]] void run();
+
+}  // namespace fibsmall
