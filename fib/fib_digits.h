@@ -20,4 +20,8 @@ constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(c
 // out from the largest F(m / 2) (fib/squares.cpp). Not reentrant.
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work);
 
+// The most significant non-zero position of such digits (1 = units), 0 when
+// every digit is zero.
+int top_position(const std::uint8_t* digits, int capacity);
+
 }  // namespace fib
