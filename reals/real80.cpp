@@ -4,6 +4,7 @@
 #include "reals/real80.h"
 
 #include "reals/engine.h"
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
 
@@ -26,14 +27,14 @@ const Engine* engine = &software_engine;
 // exception, after resetting the arithmetic.
 [[noreturn]] void on_fp_exception(runtime::Location where) {
   const std::uint8_t pending = fp_status & ~fp_control & fatal_exceptions;
-  std::uint16_t code = platform::invalid_real_operation;  // invalid, or precision alone
+  std::uint16_t code = errors::invalid_real_operation;  // invalid, or precision alone
   if ((pending & fp_invalid) == 0) {
     if ((pending & fp_zero_divide) != 0)
-      code = platform::division_by_zero;
+      code = errors::division_by_zero;
     else if ((pending & fp_overflow) != 0)
-      code = platform::real_overflow;
+      code = errors::real_overflow;
     else if ((pending & fp_underflow) != 0)
-      code = platform::real_underflow;
+      code = errors::real_underflow;
   }
   fp_status = 0;
   fp_control = default_fp_control;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 
 namespace runtime {
@@ -66,7 +67,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
   if (f.mode == mode_input || f.mode == mode_output) {
     close_file(f);
   } else if (f.mode != mode_closed) {
-    io_status = platform::not_bound;
+    io_status = errors::not_bound;
     return;
   }
   f.mode = mode;
@@ -83,7 +84,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
 bool may_put(TextFile& f) {
   if (io_status != 0) return false;
   if (f.mode != mode_output) {
-    io_status = platform::not_open_for_output;
+    io_status = errors::not_open_for_output;
     return false;
   }
   return true;
@@ -159,7 +160,7 @@ bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_
 std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
   if (io_status != 0) return 0;
   if (f.mode != mode_input) {
-    io_status = platform::not_open_for_input;
+    io_status = errors::not_open_for_input;
     return 0;
   }
   std::uint8_t byte = 0;
@@ -203,7 +204,7 @@ void open_write(TextFile& f) { open_file(f, mode_output); }
 
 void close_file(TextFile& f) {
   if (f.mode != mode_input && f.mode != mode_output) {
-    io_status = platform::not_open;
+    io_status = errors::not_open;
     return;
   }
   if (f.mode == mode_output) drain_buffer(f);
@@ -233,7 +234,7 @@ std::int32_t read_long(TextFile& f) {
   // A read that failed part-way keeps its own error rather than invalid_number.
   if (length == 0 || io_status != 0) return 0;
   if (!parse_long(token, length, value)) {
-    io_status = platform::invalid_number;
+    io_status = errors::invalid_number;
     return 0;
   }
   return value;
@@ -367,7 +368,7 @@ std::uint16_t drain(TextFile& f, bool short_write_is_error) {
   std::uint16_t done = 0;
   const std::uint16_t result = platform::write_file(f.handle, f.buffer, count, done);
   if (result != 0) return result;
-  return short_write_is_error && done < count ? platform::disk_full : 0;
+  return short_write_is_error && done < count ? errors::disk_full : 0;
 }
 
 }  // namespace

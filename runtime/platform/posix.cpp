@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/service_guard.h"
 
@@ -105,11 +106,13 @@ std::uint16_t interrupted() {
   const sigset_t unblock = set_of(break_signals);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   user_break();
-  return general_failure;
+  return errors::general_failure;
 }
 
 // A removable drive without its medium.
-std::uint16_t host_error_number(int error) { return error == ENOMEDIUM ? drive_not_ready : general_failure; }
+std::uint16_t host_error_number(int error) {
+  return error == ENOMEDIUM ? errors::drive_not_ready : errors::general_failure;
+}
 
 }  // namespace posix
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/posix_host.h"
 #include "runtime/platform/service_guard.h"
@@ -42,29 +43,29 @@ enum class Service { open, create, other, read, write, close };
 // Maps errno at the failure site, before anything can overwrite it.
 std::uint16_t error_number(int error, Service service) {
   switch (error) {
-    case ENOENT: return service == Service::create ? path_not_found : file_not_found;
+    case ENOENT: return service == Service::create ? errors::path_not_found : errors::file_not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return path_not_found;
+    case ELOOP: return errors::path_not_found;
     case EMFILE:
-    case ENFILE: return no_free_handle;
+    case ENFILE: return errors::no_free_handle;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY: return access_denied;
-    case EBADF: return invalid_handle;
-    case EROFS: return write_protected;
+    case ETXTBSY: return errors::access_denied;
+    case EBADF: return errors::invalid_handle;
+    case EROFS: return errors::write_protected;
     case ENXIO:
-    case ENODEV: return drive_not_ready;
+    case ENODEV: return errors::drive_not_ready;
     case EIO:
-      return service == Service::write || service == Service::close ? write_fault
-             : service == Service::read                             ? read_fault
-                                                                    : general_failure;
+      return service == Service::write || service == Service::close ? errors::write_fault
+             : service == Service::read                             ? errors::read_fault
+                                                                    : errors::general_failure;
     case EPIPE:  // nobody reads the pipe any more
-      return write_fault;
+      return errors::write_fault;
     case ENOSPC:  // a write gets here only from a device or pipe: a disk file
     case EFBIG:   // takes these as a short write
-      return service == Service::write ? write_fault : general_failure;
+      return service == Service::write ? errors::write_fault : errors::general_failure;
     default: return posix::host_error_number(error);
   }
 }
@@ -73,14 +74,15 @@ std::uint16_t error_number(int error, Service service) {
 std::uint16_t open_error(const char* name, int error) {
   if (error != ENOENT) return error_number(error, Service::open);
   const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr || slash == name) return file_not_found;
+  if (slash == nullptr || slash == name) return errors::file_not_found;
   char directory[256];
   const auto length = static_cast<std::size_t>(slash - name);
-  if (length >= sizeof directory) return path_not_found;
+  if (length >= sizeof directory) return errors::path_not_found;
   std::memcpy(directory, name, length);
   directory[length] = '\0';
   struct stat info;
-  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
+  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? errors::file_not_found
+                                                                         : errors::path_not_found;
 }
 
 constexpr int fd_offset = first_file_handle - 3;
@@ -112,7 +114,7 @@ std::uint16_t open_file(const char* name, Handle& handle) {
   if (broken || status < 0 || S_ISDIR(info.st_mode)) {
     host_calls.close(static_cast<int>(fd));
     if (broken) return interrupted();
-    return status < 0 ? error_number(error, Service::other) : access_denied;
+    return status < 0 ? error_number(error, Service::other) : errors::access_denied;
   }
   handle = handle_of(static_cast<int>(fd));
   return 0;

@@ -5,6 +5,7 @@
 // is there a terminal to discard typed-ahead keys from.
 #include <cerrno>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/service_guard.h"
 
@@ -22,11 +23,13 @@ long guarded_call(long (*call)(void* context), void* context, bool& broken) {
 }
 
 // Never called: no call is ever broken off.
-std::uint16_t interrupted() { return general_failure; }
+std::uint16_t interrupted() { return errors::general_failure; }
 
 // A path outside the directories the runtime granted is refused like any
 // other file the program may not open.
-std::uint16_t host_error_number(int error) { return error == ENOTCAPABLE ? access_denied : general_failure; }
+std::uint16_t host_error_number(int error) {
+  return error == ENOTCAPABLE ? errors::access_denied : errors::general_failure;
+}
 
 }  // namespace posix
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/win32_host.h"
 
@@ -41,19 +42,19 @@ std::uint16_t error_number(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_INVALID_HANDLE: return static_cast<std::uint16_t>(error);
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return access_denied;
+    case ERROR_LOCK_VIOLATION: return errors::access_denied;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE: return path_not_found;
+    case ERROR_FILENAME_EXCED_RANGE: return errors::path_not_found;
     case ERROR_BROKEN_PIPE:  // a write to a pipe whose reader has gone
-    case ERROR_NO_DATA: return write_fault;
+    case ERROR_NO_DATA: return errors::write_fault;
     default: break;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
-    return static_cast<std::uint16_t>(write_protected + (error - ERROR_WRITE_PROTECT));
+    return static_cast<std::uint16_t>(errors::write_protected + (error - ERROR_WRITE_PROTECT));
   }
-  return general_failure;
+  return errors::general_failure;
 }
 
 bool is_disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
@@ -127,7 +128,7 @@ BOOL WINAPI on_control(DWORD event) {
 std::uint16_t interrupted() {
   break_requested = false;
   user_break();
-  return general_failure;
+  return errors::general_failure;
 }
 
 // Runs one host call with the break watched. A break before or during the
@@ -148,7 +149,7 @@ auto watched(Call call, bool& broken) {
 
 std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handle& handle) {
   const unsigned slot = free_slot();
-  if (slot == std::size(files)) return no_free_handle;
+  if (slot == std::size(files)) return errors::no_free_handle;
   const wchar_t* wide = wide_name(name);
   if (wide == nullptr) return error_number(GetLastError());
   bool broken;
@@ -222,7 +223,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
       // A full disk takes what it can: a short write. A full device has failed.
       const DWORD error = GetLastError();
       if (!is_disk_full(error)) return error_number(error);
-      return is_disk_file(host_handle(handle)) ? 0 : write_fault;
+      return is_disk_file(host_handle(handle)) ? 0 : errors::write_fault;
     }
     if (put == 0) return 0;
   }
@@ -231,7 +232,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
 
 std::uint16_t close_handle(Handle handle) {
   const HANDLE file = host_handle(handle);
-  if (file == INVALID_HANDLE_VALUE) return invalid_handle;
+  if (file == INVALID_HANDLE_VALUE) return errors::invalid_handle;
   // The handle is gone whatever the close reports.
   if (handle >= first_file_handle) files[handle - first_file_handle] = nullptr;
   bool broken;
