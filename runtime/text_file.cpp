@@ -24,16 +24,16 @@ std::uint16_t io_status = 0;
 namespace {
 
 // A routine's non-zero result becomes the pending error.
-void store(std::uint16_t result) {
+void record_failure(std::uint16_t result) {
   if (result != 0) io_status = result;
 }
 
 // Runs a routine slot; an absent routine does nothing. A break during an open
 // can end the program before the open routine has filled the slots.
-std::uint16_t call(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
+std::uint16_t run_routine(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
 
 // Writes out the waiting bytes through the record's transfer routine.
-void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
+void drain_buffer(TextFile& f) { record_failure(run_routine(f.transfer_proc, f)); }
 
 // The open routine: the handle, then the routines that fit it.
 std::uint16_t open_handle(TextFile& f) {
@@ -115,7 +115,7 @@ void put_blanks(TextFile& f, std::uint16_t count) {
 // false at end of input or after a failed read.
 bool next_byte(TextFile& f, std::uint8_t& byte) {
   if (f.position == f.end) {
-    store(call(f.transfer_proc, f));
+    record_failure(run_routine(f.transfer_proc, f));
     if (f.position == f.end) return false;
   }
   byte = f.buffer[f.position];
@@ -175,7 +175,7 @@ void close_file(TextFile& f) {
     return;
   }
   if (f.mode == mode_output) drain_buffer(f);
-  store(call(f.close_proc, f));
+  record_failure(run_routine(f.close_proc, f));
   f.mode = mode_closed;
 }
 
@@ -251,7 +251,7 @@ void write_line_end(TextFile& f) {
 }
 
 void flush_statement(TextFile& f) {
-  if (f.flush_proc != nullptr) store(f.flush_proc(f));
+  if (f.flush_proc != nullptr) record_failure(f.flush_proc(f));
 }
 
 std::uint16_t fill_buffer(TextFile& f) {
