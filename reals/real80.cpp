@@ -47,7 +47,8 @@ void raise(std::uint8_t flags, runtime::Location where) {
     on_fp_exception(where);
 }
 
-Real80 finish(Result r, runtime::Location where) {
+// The result's value, once its flags are raised at `where`.
+Real80 checked_value(Result r, runtime::Location where) {
   raise(r.flags, where);
   return r.value;
 }
@@ -73,14 +74,16 @@ void init_reals() {
 
 const Engine& chosen_engine() { return *engine; }
 
-Real80 real_from_long(std::int32_t value) { return finish(engine->from_long(value), here.at(0x004B)); }
-Real80 real_from_single(std::uint32_t bits) { return finish(engine->from_single(bits), here.at(0x004C)); }
-Real80 add_real(Real80 a, Real80 b) { return finish(engine->add(a, b), here.at(0x004D)); }
-Real80 sub_real(Real80 a, Real80 b) { return finish(engine->sub(a, b), here.at(0x004E)); }
-Real80 mul_real(Real80 a, Real80 b) { return finish(engine->mul(a, b), here.at(0x004F)); }
-Real80 div_real(Real80 a, Real80 b) { return finish(engine->div(a, b), here.at(0x0050)); }
-Real80 sqrt_real(Real80 x) { return finish(engine->sqrt(x), here.at(0x0051)); }
-Real80 round_real(Real80 x) { return finish(engine->round(x), here.at(0x0052)); }
+Real80 real_from_long(std::int32_t value) { return checked_value(engine->from_long(value), here.at(0x004B)); }
+Real80 real_from_single(std::uint32_t bits) {
+  return checked_value(engine->from_single(bits), here.at(0x004C));
+}
+Real80 add_real(Real80 a, Real80 b) { return checked_value(engine->add(a, b), here.at(0x004D)); }
+Real80 sub_real(Real80 a, Real80 b) { return checked_value(engine->sub(a, b), here.at(0x004E)); }
+Real80 mul_real(Real80 a, Real80 b) { return checked_value(engine->mul(a, b), here.at(0x004F)); }
+Real80 div_real(Real80 a, Real80 b) { return checked_value(engine->div(a, b), here.at(0x0050)); }
+Real80 sqrt_real(Real80 x) { return checked_value(engine->sqrt(x), here.at(0x0051)); }
+Real80 round_real(Real80 x) { return checked_value(engine->round(x), here.at(0x0052)); }
 
 Order compare_real(Real80 a, Real80 b) {
   const Comparison c = engine->compare(a, b);
