@@ -63,7 +63,7 @@ std::uint16_t fp_control = reset_control;
 std::uint8_t fp_status = 0;
 
 void init_reals() {
-  const Engine* hardware = hardware_engine();
+  const Engine* hardware = init_hardware_engine();
   const char* value = platform::environment_value("87");
   const bool present = value != nullptr ? coprocessor_claimed(value) : hardware != nullptr;
   engine = present && hardware != nullptr ? hardware : &software_engine;

@@ -111,7 +111,7 @@ constexpr Engine x87{from_long, from_single, add,     sub,           mul,    div
 
 }  // namespace
 
-const Engine* hardware_engine() {
+const Engine* init_hardware_engine() {
   asm volatile("fldcw %0\n\tfnclex" : : "m"(reset_control));
   return &x87;
 }
