@@ -1,8 +1,8 @@
 // The one seam between the run-time library and the host.
 //
 // Every host service the programs use is declared here and implemented once per
-// host: POSIX (platform/posix_shared.cpp with platform/posix.cpp), WASI
-// (platform/posix_shared.cpp with platform/wasi.cpp) or Windows
+// host: POSIX (platform/posix_api.cpp with platform/posix.cpp), WASI
+// (platform/posix_api.cpp with platform/wasi.cpp) or Windows
 // (platform/win32.cpp); the build picks one. Results are already in the
 // system's own numbering (runtime/errors.h): 0 for success, else an operating-
 // system error number (2 file not found, 5 access denied, ...) or 150 + n for a

@@ -13,13 +13,13 @@
 #include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
-#include "runtime/platform/posix_host.h"
+#include "runtime/platform/posix_api.h"
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 
 using namespace runtime;
-using platform::posix::host_calls;
-using platform::posix::system_calls;
+using platform::posix_api::host_calls;
+using platform::posix_api::system_calls;
 using namespace testing_support;
 
 namespace {

@@ -1,7 +1,8 @@
-// The host seam's services that POSIX and WASI hosts share: files, the
-// console byte, the environment and the exit. What only one of them has
-// (signals and the break guard, termios) is in posix.cpp and wasi.cpp,
-// behind service_guard.h.
+// The host seam's services over the POSIX API, which POSIX hosts and WASI
+// hosts (through their C library) both offer: files, the console byte, the
+// environment and the exit. What only one kind of host has (signals and the
+// break guard, termios) is in its own file, posix.cpp or wasi.cpp, behind
+// host_hooks.h.
 //
 // File handles: descriptors 0-2 keep their numbers; any other descriptor d is
 // handle d + 2, so that files get handles from first_file_handle on, and
@@ -14,14 +15,14 @@
 
 #include "runtime/errors.h"
 #include "runtime/platform.h"
-#include "runtime/platform/posix_host.h"
-#include "runtime/platform/service_guard.h"
+#include "runtime/platform/host_hooks.h"
+#include "runtime/platform/posix_api.h"
 
 extern char** environ;
 
 namespace platform {
 
-namespace posix {
+namespace posix_api {
 
 namespace {
 int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
@@ -30,13 +31,13 @@ int open_call(const char* path, int flags, mode_t mode) { return ::open(path, fl
 const HostCalls system_calls{open_call, ::fstat, ::stat, ::read, ::write, ::close};
 HostCalls host_calls = system_calls;
 
-}  // namespace posix
+}  // namespace posix_api
 
 namespace {
 
-using posix::guarded;
-using posix::host_calls;
-using posix::interrupted;
+using host_hooks::guarded;
+using host_hooks::interrupted;
+using posix_api::host_calls;
 
 enum class Service { open, create, other, read, write, close };
 
@@ -66,7 +67,7 @@ std::uint16_t error_number(int error, Service service) {
     case ENOSPC:  // a write gets here only from a device or pipe: a disk file
     case EFBIG:   // takes these as a short write
       return service == Service::write ? errors::write_fault : errors::general_failure;
-    default: return posix::host_error_number(error);
+    default: return host_hooks::own_error_number(error);
   }
 }
 
