@@ -131,10 +131,11 @@ std::uint16_t interrupted() {
   return errors::general_failure;
 }
 
-// Runs one host call with the break watched. A break before or during the
-// call abandons it, whatever the call returned.
+// Runs one host call guarded against a user break, as on POSIX hosts
+// (host_hooks.h). A break before or during the call abandons it, whatever the
+// call returned.
 template <class Call>
-auto watched(Call call, bool& broken) {
+auto guarded(Call call, bool& broken) {
   ++service_number;
   in_service = true;
   broken = break_requested;
@@ -153,7 +154,7 @@ std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handl
   const wchar_t* wide = wide_name(name);
   if (wide == nullptr) return error_number(GetLastError());
   bool broken;
-  const HANDLE file = watched(
+  const HANDLE file = guarded(
       [&] {
         return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -181,7 +182,7 @@ std::uint16_t create_file(const char* name, Handle& handle) {
 
 std::uint16_t device_info(Handle handle, bool& character_device) {
   bool broken;
-  const DWORD type = watched(
+  const DWORD type = guarded(
       [&] {
         SetLastError(NO_ERROR);
         return host_calls.get_file_type(host_handle(handle));
@@ -196,7 +197,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
 std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   DWORD got = 0;
   bool broken;
-  const BOOL ok = watched(
+  const BOOL ok = guarded(
       [&] { return host_calls.read_file(host_handle(handle), buffer, count, &got, nullptr); }, broken);
   if (broken) return interrupted();
   // A pipe whose writer has gone is at its end, as on other hosts.
@@ -211,7 +212,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
   while (done < count) {
     DWORD put = 0;
     bool broken;
-    const BOOL ok = watched(
+    const BOOL ok = guarded(
         [&] {
           return host_calls.write_file(host_handle(handle), buffer + done, static_cast<DWORD>(count - done),
                                        &put, nullptr);
@@ -236,7 +237,7 @@ std::uint16_t close_handle(Handle handle) {
   // The handle is gone whatever the close reports.
   if (handle >= first_file_handle) files[handle - first_file_handle] = nullptr;
   bool broken;
-  const BOOL ok = watched([&] { return host_calls.close_handle(file); }, broken);
+  const BOOL ok = guarded([&] { return host_calls.close_handle(file); }, broken);
   if (broken) return interrupted();
   return ok ? 0 : error_number(GetLastError());
 }
