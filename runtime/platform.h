@@ -35,6 +35,10 @@ std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count
 // A full disk is not an error here: `done` then tells how much was taken.
 std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done);
 std::uint16_t close_handle(Handle handle);
+// The file services above, one each: which one failed can decide the error
+// number (on POSIX hosts EIO is a read fault on a read, a write fault on a
+// write), and tests name the one they make fail.
+enum class Service { open, create, info, read, write, close };
 
 // Console services.
 void console_write(std::uint8_t byte);  // one byte to the process's standard output

@@ -39,8 +39,6 @@ using host_hooks::guarded;
 using host_hooks::interrupted;
 using posix_api::host_calls;
 
-enum class Service { open, create, other, read, write, close };
-
 // Maps errno at the failure site, before anything can overwrite it.
 std::uint16_t error_number(int error, Service service) {
   switch (error) {
@@ -115,7 +113,7 @@ std::uint16_t open_file(const char* name, Handle& handle) {
   if (broken || status < 0 || S_ISDIR(info.st_mode)) {
     host_calls.close(static_cast<int>(fd));
     if (broken) return interrupted();
-    return status < 0 ? error_number(error, Service::other) : errors::access_denied;
+    return status < 0 ? error_number(error, Service::info) : errors::access_denied;
   }
   handle = handle_of(static_cast<int>(fd));
   return 0;
@@ -136,7 +134,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   bool broken;
   const long status = guarded([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
   if (broken) return interrupted();
-  if (status < 0) return error_number(errno, Service::other);
+  if (status < 0) return error_number(errno, Service::info);
   character_device = S_ISCHR(info.st_mode);
   return 0;
 }
