@@ -55,7 +55,7 @@ function(add_debian_package architecture)
     INSTALL_COMMAND sh -c "umask 022 && exec \"$@\"" cpack ${with_epoch} ${CMAKE_CPACK_COMMAND}
                     --config <BINARY_DIR>/CPackConfig.cmake -B <BINARY_DIR>/cpack
                     -D CPACK_OUTPUT_FILE_PREFIX=${PACKAGE_OUTPUT_DIR})
-  list(APPEND packages ${COLLECTION_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+  list(APPEND packages ${PROJECT_NAME}_${PROJECT_VERSION}_${architecture}.deb)
   list(APPEND package_builds deb_${architecture})
   set(packages ${packages} PARENT_SCOPE)
   set(package_builds ${package_builds} PARENT_SCOPE)
@@ -76,7 +76,7 @@ set(zip_folder ${CMAKE_COMMAND} -E make_directory ${PACKAGE_OUTPUT_DIR}
 
 # The Windows programs' install in a folder of the zip's name, stripped: strip
 # writes the time into a program's header, SOURCE_DATE_EPOCH where it is set.
-set(win64_folder ${COLLECTION_NAME}-${PROJECT_VERSION}-win64)
+set(win64_folder ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
 add_release_build(zip_win64 -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
   INSTALL_COMMAND ${CMAKE_COMMAND} -E rm -rf <BINARY_DIR>/zip
   COMMAND ${with_epoch} ${CMAKE_COMMAND} --install <BINARY_DIR> --prefix <BINARY_DIR>/zip/${win64_folder} --strip
@@ -86,7 +86,7 @@ list(APPEND package_builds zip_win64)
 
 # The web page's site (web/), which the build assembles in a folder of the
 # zip's name.
-set(web_folder ${COLLECTION_NAME}-${PROJECT_VERSION}-web)
+set(web_folder ${PROJECT_NAME}-${PROJECT_VERSION}-web)
 add_release_build(zip_web -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasm32-wasi.cmake -DBUILD_WEB_SITE=ON
                           -DWEB_SITE_DIR=${CMAKE_BINARY_DIR}/zip_web/site/${web_folder}
   INSTALL_COMMAND ${zip_folder} ${PACKAGE_OUTPUT_DIR}/${web_folder}.zip ${CMAKE_BINARY_DIR}/zip_web/site ${web_folder})

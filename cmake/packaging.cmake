@@ -28,7 +28,7 @@ if(WIN32)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION . COMPONENT documentation)
   set(doc_destination .)
 else()
-  set(doc_destination ${CMAKE_INSTALL_DATAROOTDIR}/doc/${COLLECTION_NAME})
+  set(doc_destination ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
   add_subdirectory(man)
   install(FILES README.md DESTINATION ${doc_destination} COMPONENT documentation)
   # What a Debian package carries besides: its copyright and changelog beside
@@ -36,7 +36,7 @@ else()
   install(FILES packaging/copyright DESTINATION ${doc_destination} COMPONENT debian)
   install_gzipped(changelog ${doc_destination} debian packaging/changelog)
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-          RENAME ${COLLECTION_NAME} COMPONENT debian)
+          RENAME ${PROJECT_NAME} COMPONENT debian)
 endif()
 # Under docs/, so that the README's links to them hold.
 install(DIRECTORY docs/ DESTINATION ${doc_destination}/docs COMPONENT documentation
@@ -46,8 +46,8 @@ if(WIN32)
   return()
 endif()
 
-set(CPACK_PACKAGE_NAME ${COLLECTION_NAME})
-set(CPACK_PACKAGE_CONTACT "${COLLECTION_NAME} maintainers <maintainers@users.noreply.c-seed-fdfa6127.example>")
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_CONTACT "${PROJECT_NAME} maintainers <maintainers@users.noreply.c-seed-fdfa6127.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "triangle area, Fibonacci numbers and 3n-6 as batch programs")
 # Follows the summary; Debian shows lines that begin with a blank as they are.
 set(CPACK_PACKAGE_DESCRIPTION "Four small programs, each of which reads whole numbers from input.txt in the

@@ -134,6 +134,13 @@ void spread(const Number& x, std::uint8_t* digits, std::uint16_t capacity) {
   }
 }
 
+// The word of eight positions that starts at `digits`.
+std::uint64_t word_at(const std::uint8_t* digits) {
+  std::uint64_t word;
+  std::memcpy(&word, digits, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work) {
@@ -183,6 +190,21 @@ void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capac
     k = 2 * k + bit;
   }
   spread(fk, digits, capacity);
+}
+
+// Most of fibbig's capacity is leading zeros: they are passed over 32
+// positions at a time, then 8, then one.
+int top_position(const std::uint8_t* digits, int capacity) {
+  int p = capacity;
+  for (; p >= 32; p -= 32) {
+    const std::uint8_t* block = digits + p - 32;
+    if ((word_at(block) | word_at(block + 8) | word_at(block + 16) | word_at(block + 24)) != 0) break;
+  }
+  for (; p >= 8; p -= 8) {
+    if (word_at(digits + p - 8) != 0) break;
+  }
+  while (p > 0 && digits[p - 1] == 0) --p;
+  return p;
 }
 
 }  // namespace fib

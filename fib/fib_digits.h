@@ -1,21 +1,12 @@
 // Fibonacci numbers modulo 10^capacity, computed by fast doubling on decimal
-// limbs. Limbs are powers of ten, so the digits fall out without any radix
-// conversion.
+// limbs (limbs.h).
 #pragma once
 
 #include <cstdint>
 
+#include "fib/limbs.h"
+
 namespace fib {
-
-// One limb holds 18 decimal digits, least significant limb first.
-using Limb = std::uint64_t;
-inline constexpr std::uint16_t limb_digits = 18;
-inline constexpr Limb limb_base = 1'000'000'000'000'000'000;
-
-// Limbs needed for `capacity` digits.
-constexpr std::uint16_t limb_count(std::uint16_t capacity) {
-  return static_cast<std::uint16_t>((capacity + limb_digits - 1) / limb_digits);
-}
 
 // Limbs of work space fibonacci_digits needs for `capacity` digits.
 constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(capacity); }
@@ -28,5 +19,9 @@ constexpr unsigned work_limbs(std::uint16_t capacity) { return 4u * limb_count(c
 // the squares' static space and the bound on their column sums are worked
 // out from the largest F(m / 2) (fib/squares.cpp). Not reentrant.
 void fibonacci_digits(std::uint16_t m, std::uint8_t* digits, std::uint16_t capacity, Limb* work);
+
+// The most significant non-zero position of such digits (1 = units), 0 when
+// every digit is zero.
+int top_position(const std::uint8_t* digits, int capacity);
 
 }  // namespace fib

@@ -1,3 +1,3 @@
 #include "fib/fib.h"
 
-int main() { run_fibbig(); }
+int main() { fibbig::run(); }

@@ -1,4 +1,4 @@
 #include "fib/fib.h"
 #include "fuzz/fib_target.h"
 
-const FibTarget fib_target{run_fibbig, 20000};
+const FibTarget fib_target{fibbig::run, sizeof fibbig::Program::result_digits};

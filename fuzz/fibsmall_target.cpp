@@ -1,4 +1,4 @@
 #include "fib/fib.h"
 #include "fuzz/fib_target.h"
 
-const FibTarget fib_target{run_fibsmall, 100};
+const FibTarget fib_target{fibsmall::run, sizeof fibsmall::Program::result_digits};

@@ -7,6 +7,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/number_model.h"
+#include "runtime/number_text.h"
 #include "runtime/text_file.h"
 
 using fuzz_check::require;

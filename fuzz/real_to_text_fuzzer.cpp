@@ -35,7 +35,7 @@ struct Text {
 void choose_engine(bool hardware) {
   setenv("87", hardware ? "Y" : "N", 1);
   init_reals();
-  require(&chosen_engine() == (hardware ? hardware_engine() : &software_engine), "engine chosen");
+  require(&chosen_engine() == (hardware ? init_hardware_engine() : &software_engine), "engine chosen");
 }
 
 // Digits, with at most one point and one exponent, or one of the words.
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text soft[n_count], hard[n_count];
   choose_engine(false);
   convert_all(x, control, status, soft);
-  if (hardware_engine() == nullptr) return 0;
+  if (init_hardware_engine() == nullptr) return 0;
   choose_engine(true);
   convert_all(x, control, status, hard);
   for (int i = 0; i < n_count; ++i) {

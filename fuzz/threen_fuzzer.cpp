@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input{data, size};
-  const fuzz_harness::Run r = fuzz_harness::run(input, run_threen);
+  const fuzz_harness::Run r = fuzz_harness::run(input, threen::run);
   fuzz_harness::require_clean_end(r);
   const fuzz_model::Read n = fuzz_model::read_number(input, 0);
   if (!n.valid) {

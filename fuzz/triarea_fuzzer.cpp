@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input{data, size};
-  const fuzz_harness::Run r = fuzz_harness::run(input, run_triarea, "N");
+  const fuzz_harness::Run r = fuzz_harness::run(input, triarea::run, "N");
   fuzz_harness::require_clean_end(r);
-  if (reals::hardware_engine() != nullptr) {
-    const fuzz_harness::Run x87 = fuzz_harness::run(input, run_triarea, "Y");
+  if (reals::init_hardware_engine() != nullptr) {
+    const fuzz_harness::Run x87 = fuzz_harness::run(input, triarea::run, "Y");
     require(x87.status == r.status && x87.out == r.out && x87.output == r.output,
             "both engines end the same way with the same output.txt");
   }

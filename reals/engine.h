@@ -42,8 +42,10 @@ struct Engine {
 // Portable integer arithmetic: the same results on every host.
 extern const Engine software_engine;
 
-// The host's x87 unit, or null where the host has none.
-const Engine* hardware_engine();
+// Puts the host's x87 unit in its reset state (control word reset_control,
+// no flags pending), where its engine computes, and gives that engine; null
+// where the host has no x87 unit.
+const Engine* init_hardware_engine();
 
 // The engine init_reals chose.
 const Engine& chosen_engine();

@@ -4,6 +4,7 @@
 #include "reals/real80.h"
 
 #include "reals/engine.h"
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
 
@@ -26,14 +27,14 @@ const Engine* engine = &software_engine;
 // exception, after resetting the arithmetic.
 [[noreturn]] void on_fp_exception(runtime::Location where) {
   const std::uint8_t pending = fp_status & ~fp_control & fatal_exceptions;
-  std::uint16_t code = platform::invalid_real_operation;  // invalid, or precision alone
+  std::uint16_t code = errors::invalid_real_operation;  // invalid, or precision alone
   if ((pending & fp_invalid) == 0) {
     if ((pending & fp_zero_divide) != 0)
-      code = platform::division_by_zero;
+      code = errors::division_by_zero;
     else if ((pending & fp_overflow) != 0)
-      code = platform::real_overflow;
+      code = errors::real_overflow;
     else if ((pending & fp_underflow) != 0)
-      code = platform::real_underflow;
+      code = errors::real_underflow;
   }
   fp_status = 0;
   fp_control = default_fp_control;
@@ -46,7 +47,8 @@ void raise(std::uint8_t flags, runtime::Location where) {
     on_fp_exception(where);
 }
 
-Real80 finish(Result r, runtime::Location where) {
+// The result's value, once its flags are raised at `where`.
+Real80 checked_value(Result r, runtime::Location where) {
   raise(r.flags, where);
   return r.value;
 }
@@ -61,7 +63,7 @@ std::uint16_t fp_control = reset_control;
 std::uint8_t fp_status = 0;
 
 void init_reals() {
-  const Engine* hardware = hardware_engine();
+  const Engine* hardware = init_hardware_engine();
   const char* value = platform::environment_value("87");
   const bool present = value != nullptr ? coprocessor_claimed(value) : hardware != nullptr;
   engine = present && hardware != nullptr ? hardware : &software_engine;
@@ -72,14 +74,16 @@ void init_reals() {
 
 const Engine& chosen_engine() { return *engine; }
 
-Real80 real_from_long(std::int32_t value) { return finish(engine->from_long(value), here.at(0x004B)); }
-Real80 real_from_single(std::uint32_t bits) { return finish(engine->from_single(bits), here.at(0x004C)); }
-Real80 add_real(Real80 a, Real80 b) { return finish(engine->add(a, b), here.at(0x004D)); }
-Real80 sub_real(Real80 a, Real80 b) { return finish(engine->sub(a, b), here.at(0x004E)); }
-Real80 mul_real(Real80 a, Real80 b) { return finish(engine->mul(a, b), here.at(0x004F)); }
-Real80 div_real(Real80 a, Real80 b) { return finish(engine->div(a, b), here.at(0x0050)); }
-Real80 sqrt_real(Real80 x) { return finish(engine->sqrt(x), here.at(0x0051)); }
-Real80 round_real(Real80 x) { return finish(engine->round(x), here.at(0x0052)); }
+Real80 real_from_long(std::int32_t value) { return checked_value(engine->from_long(value), here.at(0x004B)); }
+Real80 real_from_single(std::uint32_t bits) {
+  return checked_value(engine->from_single(bits), here.at(0x004C));
+}
+Real80 add_real(Real80 a, Real80 b) { return checked_value(engine->add(a, b), here.at(0x004D)); }
+Real80 sub_real(Real80 a, Real80 b) { return checked_value(engine->sub(a, b), here.at(0x004E)); }
+Real80 mul_real(Real80 a, Real80 b) { return checked_value(engine->mul(a, b), here.at(0x004F)); }
+Real80 div_real(Real80 a, Real80 b) { return checked_value(engine->div(a, b), here.at(0x0050)); }
+Real80 sqrt_real(Real80 x) { return checked_value(engine->sqrt(x), here.at(0x0051)); }
+Real80 round_real(Real80 x) { return checked_value(engine->round(x), here.at(0x0052)); }
 
 Order compare_real(Real80 a, Real80 b) {
   const Comparison c = engine->compare(a, b);

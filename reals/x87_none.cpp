@@ -12,6 +12,6 @@ namespace reals {
 // ends the program, so the choice shows nowhere but in fp_control itself.
 const std::uint16_t default_fp_control = 0x1330;
 
-const Engine* hardware_engine() { return nullptr; }
+const Engine* init_hardware_engine() { return nullptr; }
 
 }  // namespace reals

@@ -17,22 +17,21 @@ namespace {
 constexpr std::uint16_t flag_bits = 0x3F;
 constexpr std::uint16_t c0 = 0x0100, c2 = 0x0400, c3 = 0x4000;
 
-Result finish(Real80 value, std::uint16_t status) {
-  return {value, static_cast<std::uint8_t>(status & flag_bits)};
-}
+// The exception flags an instruction raised, from the status word after it.
+std::uint8_t flags_of(std::uint16_t status) { return static_cast<std::uint8_t>(status & flag_bits); }
 
 Result from_long(std::int32_t value) {
   Real80 r;
   std::uint16_t status;
   asm volatile("fnclex\n\tfildl %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(value));
-  return finish(r, status);
+  return {r, flags_of(status)};
 }
 
 Result from_single(std::uint32_t bits) {
   Real80 r;
   std::uint16_t status;
   asm volatile("fnclex\n\tflds %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(bits));
-  return finish(r, status);
+  return {r, flags_of(status)};
 }
 
 // st(0) = a, st(1) = b, then `op` leaves a (op) b in st(0).
@@ -44,7 +43,7 @@ Result from_single(std::uint32_t bits) {
                  " %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)\n\tfnstsw %1" \
                  : "=m"(r), "=m"(status)                                   \
                  : "m"(a), "m"(b));                                        \
-    return finish(r, status);                                              \
+    return {r, flags_of(status)};                                          \
   }
 
 X87_BINARY(add, "fadd")
@@ -57,14 +56,14 @@ Result sqrt(Real80 x) {
   Real80 r;
   std::uint16_t status;
   asm volatile("fnclex\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
-  return finish(r, status);
+  return {r, flags_of(status)};
 }
 
 Result round(Real80 x) {
   Real80 r;
   std::uint16_t status;
   asm volatile("fnclex\n\tfldt %2\n\tfrndint\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
-  return finish(r, status);
+  return {r, flags_of(status)};
 }
 
 Order order_of(std::uint16_t status) {
@@ -84,7 +83,7 @@ Comparison compare(Real80 a, Real80 b) {
       "fstp %%st(0)\n\tfstp %%st(0)"
       : "=m"(status)
       : "m"(a), "m"(b));
-  return {order_of(status), static_cast<std::uint8_t>(status & flag_bits)};
+  return {order_of(status), flags_of(status)};
 }
 
 // FUCOM: a quiet compare, invalid only for a signalling NaN.
@@ -95,7 +94,7 @@ Comparison compare_quiet(Real80 a, Real80 b) {
       "fstp %%st(0)\n\tfstp %%st(0)"
       : "=m"(status)
       : "m"(a), "m"(b));
-  return {order_of(status), static_cast<std::uint8_t>(status & flag_bits)};
+  return {order_of(status), flags_of(status)};
 }
 
 // FISTP m32, rounding by the control word (to nearest); the masked invalid
@@ -104,7 +103,7 @@ LongResult to_long(Real80 x) {
   std::int32_t r;
   std::uint16_t status;
   asm volatile("fnclex\n\tfldt %2\n\tfistpl %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
-  return {r, static_cast<std::uint8_t>(status & flag_bits)};
+  return {r, flags_of(status)};
 }
 
 constexpr Engine x87{from_long, from_single, add,     sub,           mul,    div,
@@ -112,7 +111,7 @@ constexpr Engine x87{from_long, from_single, add,     sub,           mul,    div
 
 }  // namespace
 
-const Engine* hardware_engine() {
+const Engine* init_hardware_engine() {
   asm volatile("fldcw %0\n\tfnclex" : : "m"(reset_control));
   return &x87;
 }

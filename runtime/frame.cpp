@@ -1,6 +1,7 @@
 // The program frame: start-up, run-time errors, the termination sequence.
 #include "runtime/frame.h"
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 
 namespace runtime {
@@ -94,7 +95,7 @@ void check_stack(Location where, std::uint16_t locals) {
   const unsigned needed = locals + 512u;
   if (needed > 0xFFFF || free_bytes <= static_cast<long>(needed) ||
       free_bytes - static_cast<long>(needed) < stack_limit) {
-    run_error(platform::stack_overflow, where);
+    run_error(errors::stack_overflow, where);
   }
 }
 

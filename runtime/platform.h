@@ -1,10 +1,10 @@
 // The one seam between the run-time library and the host.
 //
 // Every host service the programs use is declared here and implemented once per
-// host: POSIX (platform/posix_shared.cpp with platform/posix.cpp), WASI
-// (platform/posix_shared.cpp with platform/wasi.cpp) or Windows
-// (platform/win32.cpp); the build picks one. Results
-// are already in the system's own numbering: 0 for success, else an operating-
+// host: POSIX (platform/posix_api.cpp with platform/posix.cpp), WASI
+// (platform/posix_api.cpp with platform/wasi.cpp) or Windows
+// (platform/win32.cpp); the build picks one. Results are already in the
+// system's own numbering (runtime/errors.h): 0 for success, else an operating-
 // system error number (2 file not found, 5 access denied, ...) or 150 + n for a
 // device-level failure. docs/platform.md gives the host error table.
 #pragma once
@@ -14,32 +14,6 @@
 namespace platform {
 
 using Handle = std::uint16_t;
-
-// The system's run-time error numbers. The operating system's own (2-6) and
-// the device failures (150 + n) are what the host implementations report.
-inline constexpr std::uint16_t file_not_found = 2;
-inline constexpr std::uint16_t path_not_found = 3;
-inline constexpr std::uint16_t no_free_handle = 4;
-inline constexpr std::uint16_t access_denied = 5;
-inline constexpr std::uint16_t invalid_handle = 6;
-inline constexpr std::uint16_t write_protected = 150;  // the first device error
-inline constexpr std::uint16_t drive_not_ready = 152;
-inline constexpr std::uint16_t write_fault = 160;
-inline constexpr std::uint16_t read_fault = 161;
-inline constexpr std::uint16_t general_failure = 162;
-// The text-file layer's own.
-inline constexpr std::uint16_t disk_full = 101;  // a disk file took fewer bytes
-inline constexpr std::uint16_t not_bound = 102;
-inline constexpr std::uint16_t not_open = 103;
-inline constexpr std::uint16_t not_open_for_input = 104;
-inline constexpr std::uint16_t not_open_for_output = 105;
-inline constexpr std::uint16_t invalid_number = 106;
-// The frame's and the real arithmetic's.
-inline constexpr std::uint16_t division_by_zero = 200;
-inline constexpr std::uint16_t stack_overflow = 202;
-inline constexpr std::uint16_t real_overflow = 205;
-inline constexpr std::uint16_t real_underflow = 206;
-inline constexpr std::uint16_t invalid_real_operation = 207;
 
 inline constexpr Handle standard_input = 0;
 inline constexpr Handle standard_output = 1;
@@ -61,6 +35,10 @@ std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count
 // A full disk is not an error here: `done` then tells how much was taken.
 std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done);
 std::uint16_t close_handle(Handle handle);
+// The file services above, one each: which one failed can decide the error
+// number (on POSIX hosts EIO is a read fault on a read, a write fault on a
+// write), and tests name the one they make fail.
+enum class Service { open, create, info, read, write, close };
 
 // Console services.
 void console_write(std::uint8_t byte);  // one byte to the process's standard output

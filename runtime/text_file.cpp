@@ -1,4 +1,5 @@
-// Text files: binding, opening, 128-byte buffering, whole numbers and line ends.
+// Text files: binding, opening, 128-byte buffering, whole numbers and line
+// ends. The numbers' text itself is number_text.cpp's.
 //
 // The write path, from the statement down:
 //   write_long, write_field, write_line_end  put bytes into the buffer;
@@ -12,8 +13,8 @@
 //                    for a disk file only.
 #include "runtime/text_file.h"
 
-#include <cstring>
-
+#include "runtime/errors.h"
+#include "runtime/number_text.h"
 #include "runtime/platform.h"
 
 namespace runtime {
@@ -23,16 +24,16 @@ std::uint16_t io_status = 0;
 namespace {
 
 // A routine's non-zero result becomes the pending error.
-void store(std::uint16_t result) {
+void record_failure(std::uint16_t result) {
   if (result != 0) io_status = result;
 }
 
 // Runs a routine slot; an absent routine does nothing. A break during an open
 // can end the program before the open routine has filled the slots.
-std::uint16_t call(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
+std::uint16_t run_routine(FileRoutine routine, TextFile& f) { return routine != nullptr ? routine(f) : 0; }
 
 // Writes out the waiting bytes through the record's transfer routine.
-void drain_buffer(TextFile& f) { store(call(f.transfer_proc, f)); }
+void drain_buffer(TextFile& f) { record_failure(run_routine(f.transfer_proc, f)); }
 
 // The open routine: the handle, then the routines that fit it.
 std::uint16_t open_handle(TextFile& f) {
@@ -66,7 +67,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
   if (f.mode == mode_input || f.mode == mode_output) {
     close_file(f);
   } else if (f.mode != mode_closed) {
-    io_status = platform::not_bound;
+    io_status = errors::not_bound;
     return;
   }
   f.mode = mode;
@@ -83,7 +84,7 @@ void open_file(TextFile& f, std::uint16_t mode) {
 bool may_put(TextFile& f) {
   if (io_status != 0) return false;
   if (f.mode != mode_output) {
-    io_status = platform::not_open_for_output;
+    io_status = errors::not_open_for_output;
     return false;
   }
   return true;
@@ -114,43 +115,10 @@ void put_blanks(TextFile& f, std::uint16_t count) {
 // false at end of input or after a failed read.
 bool next_byte(TextFile& f, std::uint8_t& byte) {
   if (f.position == f.end) {
-    store(call(f.transfer_proc, f));
+    record_failure(run_routine(f.transfer_proc, f));
     if (f.position == f.end) return false;
   }
   byte = f.buffer[f.position];
-  return true;
-}
-
-int hex_digit(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool parse_hex(const std::uint8_t* digits, std::uint16_t count, std::uint32_t& value) {
-  if (count == 0) return false;
-  value = 0;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const int d = hex_digit(digits[i]);
-    if (d < 0 || value > 0x0FFFFFFFu) return false;
-    value = value * 16 + static_cast<std::uint32_t>(d);
-  }
-  return true;
-}
-
-// The magnitude may reach `limit` (2^31 - 1, or 2^31 for a negative number).
-bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_t limit,
-                   std::uint32_t& value) {
-  if (count == 0) return false;
-  value = 0;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::uint8_t c = digits[i];
-    if (c < '0' || c > '9') return false;
-    const std::uint32_t d = c - '0';
-    if (value > (limit - d) / 10) return false;
-    value = value * 10 + d;
-  }
   return true;
 }
 
@@ -159,7 +127,7 @@ bool parse_decimal(const std::uint8_t* digits, std::uint16_t count, std::uint32_
 std::uint16_t scan_token(TextFile& f, std::uint8_t (&token)[token_capacity]) {
   if (io_status != 0) return 0;
   if (f.mode != mode_input) {
-    io_status = platform::not_open_for_input;
+    io_status = errors::not_open_for_input;
     return 0;
   }
   std::uint8_t byte = 0;
@@ -203,27 +171,12 @@ void open_write(TextFile& f) { open_file(f, mode_output); }
 
 void close_file(TextFile& f) {
   if (f.mode != mode_input && f.mode != mode_output) {
-    io_status = platform::not_open;
+    io_status = errors::not_open;
     return;
   }
   if (f.mode == mode_output) drain_buffer(f);
-  store(call(f.close_proc, f));
+  record_failure(run_routine(f.close_proc, f));
   f.mode = mode_closed;
-}
-
-bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value) {
-  const bool negative = length > 0 && token[0] == '-';
-  const std::uint16_t sign = (length > 0 && (token[0] == '-' || token[0] == '+')) ? 1 : 0;
-  const std::uint8_t* rest = token + sign;
-  const std::uint16_t count = static_cast<std::uint16_t>(length - sign);
-  std::uint32_t magnitude = 0;
-  const bool ok = count > 0 && rest[0] == '$'
-                      ? parse_hex(rest + 1, static_cast<std::uint16_t>(count - 1), magnitude)
-                      : parse_decimal(rest, count, negative ? 0x80000000u : 0x7FFFFFFFu, magnitude);
-  if (!ok) return false;
-  // Negation modulo 2^32, read as signed: -$1 and $FFFFFFFF both give -1.
-  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-  return true;
 }
 
 std::int32_t read_long(TextFile& f) {
@@ -233,7 +186,7 @@ std::int32_t read_long(TextFile& f) {
   // A read that failed part-way keeps its own error rather than invalid_number.
   if (length == 0 || io_status != 0) return 0;
   if (!parse_long(token, length, value)) {
-    io_status = platform::invalid_number;
+    io_status = errors::invalid_number;
     return 0;
   }
   return value;
@@ -242,36 +195,6 @@ std::int32_t read_long(TextFile& f) {
 void read_end(TextFile& f) {
   if (io_status == 0) flush_statement(f);
 }
-
-namespace {
-
-// Writes the decimal text of value backwards, ending just before `end`;
-// returns where it starts.
-std::uint8_t* format_backwards(std::int32_t value, std::uint8_t* end) {
-  // The magnitude as unsigned, so that -2147483648 needs no special case.
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  std::uint8_t* start = end;
-  do {
-    *--start = static_cast<std::uint8_t>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--start = '-';
-  return start;
-}
-
-constexpr std::uint16_t long_text_size = 11;  // "-2147483648"
-
-// The number of bytes format_backwards writes for value.
-std::uint16_t decimal_length(std::int32_t value) {
-  std::uint32_t magnitude =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  std::uint16_t length = value < 0 ? 2 : 1;
-  for (; magnitude >= 10; magnitude /= 10) ++length;
-  return length;
-}
-
-}  // namespace
 
 void write_field(TextFile& f, const std::uint8_t* text, std::uint16_t length, std::int16_t width) {
   const auto blanks = static_cast<std::int16_t>(width - static_cast<std::int16_t>(length));
@@ -287,25 +210,6 @@ namespace {
                                         std::int16_t width) {
   std::uint8_t text[long_text_size];
   write_field(f, format_backwards(value, text + long_text_size), length, width);
-}
-
-// The characters of digits[0..count) into out[0..count) in reverse order,
-// sixteen at a time as two words whose bytes are reversed, with '0' added to
-// each (to a digit below 10, one OR adds it).
-void put_reversed_digits(std::uint8_t* out, const std::uint8_t* digits, std::uint16_t count) {
-  constexpr std::uint64_t zeros = 0x3030303030303030;
-  const std::uint8_t* from = digits + count;
-  for (unsigned blocks = count / 16u; blocks > 0; --blocks, out += 16) {
-    from -= 16;
-    std::uint64_t low, high;
-    std::memcpy(&low, from, 8);
-    std::memcpy(&high, from + 8, 8);
-    high = __builtin_bswap64(high) | zeros;
-    low = __builtin_bswap64(low) | zeros;
-    std::memcpy(out, &high, 8);
-    std::memcpy(out + 8, &low, 8);
-  }
-  while (from != digits) *out++ = static_cast<std::uint8_t>('0' + *--from);
 }
 
 }  // namespace
@@ -347,7 +251,7 @@ void write_line_end(TextFile& f) {
 }
 
 void flush_statement(TextFile& f) {
-  if (f.flush_proc != nullptr) store(f.flush_proc(f));
+  if (f.flush_proc != nullptr) record_failure(f.flush_proc(f));
 }
 
 std::uint16_t fill_buffer(TextFile& f) {
@@ -367,7 +271,7 @@ std::uint16_t drain(TextFile& f, bool short_write_is_error) {
   std::uint16_t done = 0;
   const std::uint16_t result = platform::write_file(f.handle, f.buffer, count, done);
   if (result != 0) return result;
-  return short_write_is_error && done < count ? platform::disk_full : 0;
+  return short_write_is_error && done < count ? errors::disk_full : 0;
 }
 
 }  // namespace

@@ -77,9 +77,7 @@ std::uint16_t drain_file(TextFile& f);
 std::uint16_t drain_device(TextFile& f);
 std::uint16_t release_handle(TextFile& f);
 
-// The longest token read_long takes, and its parse of one token, exposed for
-// their own tests and the fuzz target.
+// The longest token read_long takes; parse_long (number_text.h) reads it.
 inline constexpr std::uint16_t token_capacity = 32;
-bool parse_long(const std::uint8_t* token, std::uint16_t length, std::int32_t& value);
 
 }  // namespace runtime

@@ -1,3 +1,3 @@
 #include "threen/threen.h"
 
-int main() { run_threen(); }
+int main() { threen::run(); }

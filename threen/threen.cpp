@@ -8,6 +8,7 @@
 
 using namespace runtime;
 
+namespace threen {
 namespace {
 
 constexpr Module here{0x0010};
@@ -17,7 +18,7 @@ std::int16_t result;
 
 }  // namespace
 
-void run_threen() {
+void run() {
   init_frame();
   check_stack(here.at(0x0016), 0);
   bind_file(std_input, "input.txt");
@@ -39,3 +40,5 @@ void run_threen() {
   check_io(here.at(0x0027));
   halt(0);
 }
+
+}  // namespace threen

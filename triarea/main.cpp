@@ -1,3 +1,3 @@
 #include "triarea/triarea.h"
 
-int main() { run_triarea(); }
+int main() { triarea::run(); }

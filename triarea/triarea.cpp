@@ -39,7 +39,7 @@ Real80 side_length(std::int32_t dy, std::int32_t dx) {
 
 // The main block lives in the program's namespace, so that its names (x1,
 // y1, ...) are found before any that a C library declares globally.
-[[noreturn]] void run() {
+void run() {
   init_frame();
   init_reals();
   check_stack(here.at(0x002D), 4);
@@ -79,5 +79,3 @@ Real80 side_length(std::int32_t dy, std::int32_t dx) {
 }
 
 }  // namespace triarea
-
-void run_triarea() { triarea::run(); }

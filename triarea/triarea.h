@@ -2,4 +2,8 @@
 // triangle, by Heron's formula in Real80 arithmetic, with three decimals.
 #pragma once
 
-[[noreturn]] void run_triarea();
+namespace triarea {
+
+[[noreturn]] void run();
+
+}  // namespace triarea

@@ -68,7 +68,7 @@ void register_engine(const char* name, const Engine* e) {
 
 int main(int argc, char** argv) {
   register_engine("software", &reals::software_engine);
-  register_engine("x87", reals::hardware_engine());
+  register_engine("x87", reals::init_hardware_engine());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,6 +1,6 @@
 // The POSIX host's own part of the seam: signals, the break guard around every
-// host call, and the terminal (the services it shares with WASI hosts are in
-// posix_shared.cpp).
+// host call (its hooks of host_hooks.h), and the terminal (the services it
+// shares with WASI hosts are in posix_api.cpp).
 //
 // User break: SIGINT (and SIGQUIT, the Ctrl-Break key, unless recorded only),
 // SIGTERM and SIGHUP set a flag. A service notices it before its host call,
@@ -19,8 +19,9 @@
 #include <cerrno>
 #include <iterator>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
-#include "runtime/platform/service_guard.h"
+#include "runtime/platform/host_hooks.h"
 
 namespace platform {
 
@@ -76,7 +77,7 @@ void install(int signal, void (*handler)(int), int flags) {
 
 }  // namespace
 
-namespace posix {
+namespace host_hooks {
 
 // The flag is tested only once a handler would jump back here, so a break
 // cannot slip in between the test and a call that then blocks.
@@ -105,13 +106,15 @@ std::uint16_t interrupted() {
   const sigset_t unblock = set_of(break_signals);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
   user_break();
-  return general_failure;
+  return errors::general_failure;
 }
 
 // A removable drive without its medium.
-std::uint16_t host_error_number(int error) { return error == ENOMEDIUM ? drive_not_ready : general_failure; }
+std::uint16_t own_error_number(int error) {
+  return error == ENOMEDIUM ? errors::drive_not_ready : errors::general_failure;
+}
 
-}  // namespace posix
+}  // namespace host_hooks
 
 void discard_console_input() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);

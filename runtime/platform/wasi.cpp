@@ -1,16 +1,18 @@
-// The WASI host's own part of the seam (the services it shares with POSIX
-// hosts are in posix_shared.cpp). WASI has no signals: no user break reaches
-// a program, so there is nothing to watch around a host call and no handler
-// to save or put back; the runtime's own Ctrl-C ends the whole process. Nor
-// is there a terminal to discard typed-ahead keys from.
+// The WASI host's own part of the seam: its hooks of host_hooks.h and the
+// handlers (the services it shares with POSIX hosts are in posix_api.cpp).
+// WASI has no signals: no user break reaches a program, so there is nothing
+// to watch around a host call and no handler to save or put back; the
+// runtime's own Ctrl-C ends the whole process. Nor is there a terminal to
+// discard typed-ahead keys from.
 #include <cerrno>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
-#include "runtime/platform/service_guard.h"
+#include "runtime/platform/host_hooks.h"
 
 namespace platform {
 
-namespace posix {
+namespace host_hooks {
 
 long guarded_call(long (*call)(void* context), void* context, bool& broken) {
   broken = false;
@@ -22,13 +24,15 @@ long guarded_call(long (*call)(void* context), void* context, bool& broken) {
 }
 
 // Never called: no call is ever broken off.
-std::uint16_t interrupted() { return general_failure; }
+std::uint16_t interrupted() { return errors::general_failure; }
 
 // A path outside the directories the runtime granted is refused like any
 // other file the program may not open.
-std::uint16_t host_error_number(int error) { return error == ENOTCAPABLE ? access_denied : general_failure; }
+std::uint16_t own_error_number(int error) {
+  return error == ENOTCAPABLE ? errors::access_denied : errors::general_failure;
+}
 
-}  // namespace posix
+}  // namespace host_hooks
 
 void discard_console_input() {}
 

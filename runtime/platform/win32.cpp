@@ -14,6 +14,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/win32_host.h"
 
@@ -41,19 +42,19 @@ std::uint16_t error_number(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_INVALID_HANDLE: return static_cast<std::uint16_t>(error);
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return access_denied;
+    case ERROR_LOCK_VIOLATION: return errors::access_denied;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY:
-    case ERROR_FILENAME_EXCED_RANGE: return path_not_found;
+    case ERROR_FILENAME_EXCED_RANGE: return errors::path_not_found;
     case ERROR_BROKEN_PIPE:  // a write to a pipe whose reader has gone
-    case ERROR_NO_DATA: return write_fault;
+    case ERROR_NO_DATA: return errors::write_fault;
     default: break;
   }
   if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
-    return static_cast<std::uint16_t>(write_protected + (error - ERROR_WRITE_PROTECT));
+    return static_cast<std::uint16_t>(errors::write_protected + (error - ERROR_WRITE_PROTECT));
   }
-  return general_failure;
+  return errors::general_failure;
 }
 
 bool is_disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
@@ -127,13 +128,14 @@ BOOL WINAPI on_control(DWORD event) {
 std::uint16_t interrupted() {
   break_requested = false;
   user_break();
-  return general_failure;
+  return errors::general_failure;
 }
 
-// Runs one host call with the break watched. A break before or during the
-// call abandons it, whatever the call returned.
+// Runs one host call guarded against a user break, as on POSIX hosts
+// (host_hooks.h). A break before or during the call abandons it, whatever the
+// call returned.
 template <class Call>
-auto watched(Call call, bool& broken) {
+auto guarded(Call call, bool& broken) {
   ++service_number;
   in_service = true;
   broken = break_requested;
@@ -148,11 +150,11 @@ auto watched(Call call, bool& broken) {
 
 std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handle& handle) {
   const unsigned slot = free_slot();
-  if (slot == std::size(files)) return no_free_handle;
+  if (slot == std::size(files)) return errors::no_free_handle;
   const wchar_t* wide = wide_name(name);
   if (wide == nullptr) return error_number(GetLastError());
   bool broken;
-  const HANDLE file = watched(
+  const HANDLE file = guarded(
       [&] {
         return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -180,7 +182,7 @@ std::uint16_t create_file(const char* name, Handle& handle) {
 
 std::uint16_t device_info(Handle handle, bool& character_device) {
   bool broken;
-  const DWORD type = watched(
+  const DWORD type = guarded(
       [&] {
         SetLastError(NO_ERROR);
         return host_calls.get_file_type(host_handle(handle));
@@ -195,7 +197,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
 std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   DWORD got = 0;
   bool broken;
-  const BOOL ok = watched(
+  const BOOL ok = guarded(
       [&] { return host_calls.read_file(host_handle(handle), buffer, count, &got, nullptr); }, broken);
   if (broken) return interrupted();
   // A pipe whose writer has gone is at its end, as on other hosts.
@@ -210,7 +212,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
   while (done < count) {
     DWORD put = 0;
     bool broken;
-    const BOOL ok = watched(
+    const BOOL ok = guarded(
         [&] {
           return host_calls.write_file(host_handle(handle), buffer + done, static_cast<DWORD>(count - done),
                                        &put, nullptr);
@@ -222,7 +224,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
       // A full disk takes what it can: a short write. A full device has failed.
       const DWORD error = GetLastError();
       if (!is_disk_full(error)) return error_number(error);
-      return is_disk_file(host_handle(handle)) ? 0 : write_fault;
+      return is_disk_file(host_handle(handle)) ? 0 : errors::write_fault;
     }
     if (put == 0) return 0;
   }
@@ -231,11 +233,11 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
 
 std::uint16_t close_handle(Handle handle) {
   const HANDLE file = host_handle(handle);
-  if (file == INVALID_HANDLE_VALUE) return invalid_handle;
+  if (file == INVALID_HANDLE_VALUE) return errors::invalid_handle;
   // The handle is gone whatever the close reports.
   if (handle >= first_file_handle) files[handle - first_file_handle] = nullptr;
   bool broken;
-  const BOOL ok = watched([&] { return host_calls.close_handle(file); }, broken);
+  const BOOL ok = guarded([&] { return host_calls.close_handle(file); }, broken);
   if (broken) return interrupted();
   return ok ? 0 : error_number(GetLastError());
 }

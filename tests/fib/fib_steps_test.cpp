@@ -54,7 +54,7 @@ void check_compute(const std::vector<std::int32_t>& ns, TextOf text_of_m) {
 TEST(FibCompute, FibsmallEveryNFromMinus5To5000) {
   std::vector<std::int32_t> ns;
   for (std::int32_t n = -5; n <= 5000; ++n) ns.push_back(n);
-  check_compute<fib::Fibsmall>(ns, small_text);
+  check_compute<fibsmall::Program>(ns, small_text);
 }
 
 TEST(FibCompute, FibsmallSampleOfAll32BitN) {
@@ -62,7 +62,7 @@ TEST(FibCompute, FibsmallSampleOfAll32BitN) {
   for (std::int32_t n : {32767, 32768, 65535, 65536, 65537, 65538, 65539, -65533, -65535, -65534, INT32_MIN,
                          INT32_MAX, -32768, -32767, 98303})
     ns.push_back(n);
-  check_compute<fib::Fibsmall>(ns, small_text);
+  check_compute<fibsmall::Program>(ns, small_text);
 }
 
 TEST(FibCompute, FibbigSample) {
@@ -76,7 +76,7 @@ TEST(FibCompute, FibbigSample) {
     ns.push_back(m);
     ns.push_back(static_cast<std::int32_t>((static_cast<std::uint32_t>(highs[i]) & 0xFFFF0000u) | m));
   }
-  check_compute<fib::Fibbig>(ns, big_text);
+  check_compute<fibbig::Program>(ns, big_text);
 }
 
 // write_result's scan for the most significant digit passes over zeros several
@@ -104,9 +104,9 @@ void check_lone_top_digit() {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST(FibScan, FibsmallLoneTopDigit) { check_lone_top_digit<fib::Fibsmall>(); }
+TEST(FibScan, FibsmallLoneTopDigit) { check_lone_top_digit<fibsmall::Program>(); }
 
-TEST(FibScan, FibbigLoneTopDigit) { check_lone_top_digit<fib::Fibbig>(); }
+TEST(FibScan, FibbigLoneTopDigit) { check_lone_top_digit<fibbig::Program>(); }
 
 // A write that fails part-way is reported at the digit statement that drained
 // the full buffer; the 128 digits written before it stay in the file.
@@ -115,7 +115,7 @@ TEST(FibFailures, WriteFailsAfterTheFirstBlock) {
   dir.write("input.txt", "32767");
   const Outcome outcome = run_in_child(dir.path(), [] {
     inject(Service::write, 2, Fault::device_io_error);
-    run_fibbig();
+    fibbig::run();
   });
   EXPECT_EQ(outcome.status, 160);
   EXPECT_EQ(outcome.out, report(160, at::digit_statement));
@@ -165,8 +165,8 @@ TEST_P(FibBlockFails, AsInTheStatementsOneByOne) {
     Run run;
     run.outcome = run_in_child(dir.path(), [&] {
       runtime::init_frame();
-      fib::Fibbig::n = 32767;
-      fib::Fibbig::compute_fibonacci();
+      fibbig::Program::n = 32767;
+      fibbig::Program::compute_fibonacci();
       inject(Service::write, c.block, c.fault);
       write();
       runtime::halt(0);
@@ -174,8 +174,8 @@ TEST_P(FibBlockFails, AsInTheStatementsOneByOne) {
     run.output = dir.read("output.txt");
     return run;
   };
-  const Run in_runs = run_with_fault(fib::Fibbig::write_result);
-  const Run one_by_one = run_with_fault(write_statement_by_statement<fib::Fibbig>);
+  const Run in_runs = run_with_fault(fibbig::Program::write_result);
+  const Run one_by_one = run_with_fault(write_statement_by_statement<fibbig::Program>);
   EXPECT_EQ(in_runs.outcome.status, one_by_one.outcome.status);
   EXPECT_EQ(in_runs.outcome.out, one_by_one.outcome.out);
   EXPECT_EQ(in_runs.output, one_by_one.output);
@@ -213,9 +213,9 @@ TEST_P(FibOrder, FileStatementsInProgramOrder) {
   const Outcome outcome = run_in_child(dir.path(), [] {
     runtime::init_frame();
     inject(0, Fault::general_failure);  // record the calls, fail none
-    fib::Fibsmall::read_input();
-    fib::Fibsmall::compute_fibonacci();
-    fib::Fibsmall::write_result();
+    fibsmall::Program::read_input();
+    fibsmall::Program::compute_fibonacci();
+    fibsmall::Program::write_result();
     std::string trace;
     for (Service s : services_called()) trace += service_letter(s);
     std::fputs(trace.c_str(), stderr);

@@ -299,7 +299,7 @@ void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 class DifferentialTest : public testing::TestWithParam<Operation> {};
 
 TEST_P(DifferentialTest, SoftwareMatchesX87) {
-  const reals::Engine* x87 = reals::hardware_engine();
+  const reals::Engine* x87 = reals::init_hardware_engine();
   if (x87 == nullptr) GTEST_SKIP() << "no x87 unit on this host";
   const Operation& op = GetParam();
   const long pairs = setting("REAL80_PAIRS", REAL80_DEFAULT_PAIRS);

@@ -83,7 +83,7 @@ class ChoiceTest : public testing::TestWithParam<Choice> {};
 
 TEST_P(ChoiceTest, InitRealsChoosesTheEngine) {
   const Choice& c = GetParam();
-  const bool has_x87 = reals::hardware_engine() != nullptr;
+  const bool has_x87 = reals::init_hardware_engine() != nullptr;
   runtime::stack_limit = 0;
   init_with(c.value);
   const bool hardware = c.hardware && has_x87;
@@ -160,7 +160,7 @@ class FaultTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
   const char* engine = GetParam().engine;
   const Fault& fault = GetParam().fault;
-  if (*engine == 'Y' && reals::hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
+  if (*engine == 'Y' && reals::init_hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
   testing_support::TempDir dir;
   const testing_support::Outcome outcome = testing_support::run_in_child(dir.path(), [&] {
     runtime::init_frame();
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Unmasked, FaultTest, testing::ValuesIn(fault_cases()),
 class EngineTest : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (*GetParam() == 'Y' && reals::hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
+    if (*GetParam() == 'Y' && reals::init_hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
     init_with(GetParam());
     runtime::stack_limit = 0;
   }

@@ -128,7 +128,7 @@ struct EngineCase {
 // The software engine, and the x87 unit where the host has one.
 std::vector<EngineCase> engines() {
   std::vector<EngineCase> found{{"software", &reals::software_engine}};
-  if (const Engine* x87 = reals::hardware_engine()) found.push_back({"x87", x87});
+  if (const Engine* x87 = reals::init_hardware_engine()) found.push_back({"x87", x87});
   return found;
 }
 

@@ -29,10 +29,10 @@ struct Program {
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const Program programs[] = {
-    {"threen", run_threen, "7", check_points::threen::all},
-    {"fibsmall", run_fibsmall, "1", check_points::fib::all},  // write_result runs twice
-    {"fibbig", run_fibbig, "700", check_points::fib::all},    // 146 digits: two blocks
-    {"triarea", run_triarea, "0 0 3 0 0 4", check_points::triarea::all},
+    {"threen", threen::run, "7", check_points::threen::all},
+    {"fibsmall", fibsmall::run, "1", check_points::fib::all},  // write_result runs twice
+    {"fibbig", fibbig::run, "700", check_points::fib::all},    // 146 digits: two blocks
+    {"triarea", triarea::run, "0 0 3 0 0 4", check_points::triarea::all},
 };
 
 // The report of `number` at one of the program's check points, if any.

@@ -187,10 +187,10 @@ const Row rows[] = {
 };
 
 void (*body_of(const std::string& program))() {
-  if (program == "threen") return run_threen;
-  if (program == "fibbig") return run_fibbig;
-  if (program == "fibsmall") return run_fibsmall;
-  return run_triarea;
+  if (program == "threen") return threen::run;
+  if (program == "fibbig") return fibbig::run;
+  if (program == "fibsmall") return fibsmall::run;
+  return triarea::run;
 }
 
 class ReportLocations : public ::testing::TestWithParam<Row> {};

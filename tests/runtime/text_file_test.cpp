@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/number_text.h"
 #include "runtime/text_file.h"
 #include "tests/support/fake_host.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 
 namespace fake_host {
@@ -114,7 +115,7 @@ using fake_host::Service;
 std::uint16_t open_file(const char* name, Handle& handle) {
   std::uint16_t result = 0;
   if (fake_host::fails(Service::open, std::string("open ") + name, result)) return result;
-  if (fake_host::files.count(name) == 0) return file_not_found;
+  if (fake_host::files.count(name) == 0) return errors::file_not_found;
   return fake_host::open_as(name, handle);
 }
 
@@ -129,7 +130,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   std::uint16_t result = 0;
   if (fake_host::fails(Service::info, "info " + std::to_string(handle), result)) return result;
   const fake_host::File* file = fake_host::file_of(handle);
-  if (file == nullptr) return invalid_handle;
+  if (file == nullptr) return errors::invalid_handle;
   character_device = file->device;
   return 0;
 }
@@ -138,7 +139,7 @@ std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count
   std::uint16_t result = 0;
   if (fake_host::fails(Service::read, "read " + std::to_string(count), result)) return result;
   const auto open = fake_host::handles.find(handle);
-  if (open == fake_host::handles.end()) return invalid_handle;
+  if (open == fake_host::handles.end()) return errors::invalid_handle;
   const std::string& bytes = fake_host::files[open->second.name].bytes;
   std::size_t& position = open->second.position;
   done = static_cast<std::uint16_t>(std::min<std::size_t>(count, bytes.size() - position));
@@ -152,7 +153,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
   std::uint16_t result = 0;
   if (fake_host::fails(Service::write, "write " + std::to_string(count), result)) return result;
   fake_host::File* file = fake_host::file_of(handle);
-  if (file == nullptr) return invalid_handle;
+  if (file == nullptr) return errors::invalid_handle;
   std::size_t taken = count;
   if (!file->device) {
     taken = std::min(taken, fake_host::disk_space);
@@ -166,7 +167,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
 std::uint16_t close_handle(Handle handle) {
   std::uint16_t result = 0;
   const bool failed = fake_host::fails(Service::close, "close " + std::to_string(handle), result);
-  if (fake_host::handles.erase(handle) == 0 && !failed) return invalid_handle;
+  if (fake_host::handles.erase(handle) == 0 && !failed) return errors::invalid_handle;
   return result;
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/service.h"
+#include "runtime/platform.h"
 
 namespace fake_host {
 
-using testing_support::Service;
+using platform::Service;
 
 // Runs `body`, which must end the program (platform::exit_process), and gives
 // the status it ends with; -1 if it returns instead. How the end comes back

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <optional>
 
-#include "runtime/platform/posix_host.h"
+#include "runtime/platform/posix_api.h"
 
-using platform::posix::host_calls;
-using platform::posix::system_calls;
+using platform::posix_api::host_calls;
+using platform::posix_api::system_calls;
 
 namespace testing_support {
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/service.h"
+#include "runtime/platform.h"
 
 namespace testing_support {
+
+using platform::Service;
 
 enum class Fault {
   file_not_found,

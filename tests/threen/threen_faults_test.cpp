@@ -46,7 +46,7 @@ TEST(ThreenFaults, EveryCallEveryFault) {
       const Outcome outcome = run_in_child(dir.path(), [&] {
         alarm(10);
         inject(k, fault);
-        run_threen();
+        threen::run();
       });
       EXPECT_EQ(outcome.err, "");
       EXPECT_EQ(dir.read("input.txt"), "7");

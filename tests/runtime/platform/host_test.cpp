@@ -3,6 +3,7 @@
 // nothing behind them.
 #include <gtest/gtest.h>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/text_file.h"
 #include "tests/support/temp_dir.h"
@@ -71,10 +72,10 @@ TEST_F(RealFiles, HandlesThreeAndFourHaveNothingBehindThem) {
     std::uint8_t buffer[4] = {'1', '2', '3', '4'};
     std::uint16_t done = 0;
     bool device = false;
-    EXPECT_EQ(platform::read_file(handle, buffer, 4, done), platform::invalid_handle) << handle;
-    EXPECT_EQ(platform::write_file(handle, buffer, 4, done), platform::invalid_handle) << handle;
-    EXPECT_EQ(platform::device_info(handle, device), platform::invalid_handle) << handle;
-    EXPECT_EQ(platform::close_handle(handle), platform::invalid_handle) << handle;
+    EXPECT_EQ(platform::read_file(handle, buffer, 4, done), errors::invalid_handle) << handle;
+    EXPECT_EQ(platform::write_file(handle, buffer, 4, done), errors::invalid_handle) << handle;
+    EXPECT_EQ(platform::device_info(handle, device), errors::invalid_handle) << handle;
+    EXPECT_EQ(platform::close_handle(handle), errors::invalid_handle) << handle;
     TextFile file{};
     file.handle = handle;
     EXPECT_EQ(release_handle(file), 0) << handle;

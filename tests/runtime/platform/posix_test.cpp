@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
-#include "runtime/platform/posix_host.h"
+#include "runtime/platform/posix_api.h"
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 
 using namespace runtime;
-using platform::posix::host_calls;
-using platform::posix::system_calls;
+using platform::posix_api::host_calls;
+using platform::posix_api::system_calls;
 using namespace testing_support;
 
 namespace {
@@ -164,9 +165,9 @@ TEST(HostErrors, MissingFileOrMissingPath) {
   TempDir dir;
   const std::string name = (dir.path() / "missing.txt").string();
   platform::Handle handle = 0;
-  EXPECT_EQ(platform::open_file(name.c_str(), handle), platform::file_not_found);
+  EXPECT_EQ(platform::open_file(name.c_str(), handle), errors::file_not_found);
   inject(Service::info, 1, Fault::device_io_error);
-  EXPECT_EQ(platform::open_file(name.c_str(), handle), platform::path_not_found);
+  EXPECT_EQ(platform::open_file(name.c_str(), handle), errors::path_not_found);
   EXPECT_EQ(services_called(), (std::vector<Service>{Service::open, Service::info}));
   host_calls = system_calls;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
 
 namespace {
@@ -12,8 +13,8 @@ namespace {
 // the refusal is reported as access denied.
 TEST(WasiHost, OutsideTheGrantedDirectoryIsAccessDenied) {
   platform::Handle handle = 0;
-  EXPECT_EQ(platform::open_file("/etc/hostname", handle), platform::access_denied);
-  EXPECT_EQ(platform::create_file("/tmp/output.txt", handle), platform::access_denied);
+  EXPECT_EQ(platform::open_file("/etc/hostname", handle), errors::access_denied);
+  EXPECT_EQ(platform::create_file("/tmp/output.txt", handle), errors::access_denied);
 }
 
 TEST(WasiHost, ReadsAFileOfTheGrantedDirectory) {

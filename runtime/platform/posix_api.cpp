@@ -1,7 +1,8 @@
-// The host seam's services that POSIX and WASI hosts share: files, the
-// console byte, the environment and the exit. What only one of them has
-// (signals and the break guard, termios) is in posix.cpp and wasi.cpp,
-// behind service_guard.h.
+// The host seam's services over the POSIX API, which POSIX hosts and WASI
+// hosts (through their C library) both offer: files, the console byte, the
+// environment and the exit. What only one kind of host has (signals and the
+// break guard, termios) is in its own file, posix.cpp or wasi.cpp, behind
+// host_hooks.h.
 //
 // File handles: descriptors 0-2 keep their numbers; any other descriptor d is
 // handle d + 2, so that files get handles from first_file_handle on, and
@@ -12,15 +13,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/errors.h"
 #include "runtime/platform.h"
-#include "runtime/platform/posix_host.h"
-#include "runtime/platform/service_guard.h"
+#include "runtime/platform/host_hooks.h"
+#include "runtime/platform/posix_api.h"
 
 extern char** environ;
 
 namespace platform {
 
-namespace posix {
+namespace posix_api {
 
 namespace {
 int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
@@ -29,43 +31,41 @@ int open_call(const char* path, int flags, mode_t mode) { return ::open(path, fl
 const HostCalls system_calls{open_call, ::fstat, ::stat, ::read, ::write, ::close};
 HostCalls host_calls = system_calls;
 
-}  // namespace posix
+}  // namespace posix_api
 
 namespace {
 
-using posix::guarded;
-using posix::host_calls;
-using posix::interrupted;
-
-enum class Service { open, create, other, read, write, close };
+using host_hooks::guarded;
+using host_hooks::interrupted;
+using posix_api::host_calls;
 
 // Maps errno at the failure site, before anything can overwrite it.
 std::uint16_t error_number(int error, Service service) {
   switch (error) {
-    case ENOENT: return service == Service::create ? path_not_found : file_not_found;
+    case ENOENT: return service == Service::create ? errors::path_not_found : errors::file_not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return path_not_found;
+    case ELOOP: return errors::path_not_found;
     case EMFILE:
-    case ENFILE: return no_free_handle;
+    case ENFILE: return errors::no_free_handle;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY: return access_denied;
-    case EBADF: return invalid_handle;
-    case EROFS: return write_protected;
+    case ETXTBSY: return errors::access_denied;
+    case EBADF: return errors::invalid_handle;
+    case EROFS: return errors::write_protected;
     case ENXIO:
-    case ENODEV: return drive_not_ready;
+    case ENODEV: return errors::drive_not_ready;
     case EIO:
-      return service == Service::write || service == Service::close ? write_fault
-             : service == Service::read                             ? read_fault
-                                                                    : general_failure;
+      return service == Service::write || service == Service::close ? errors::write_fault
+             : service == Service::read                             ? errors::read_fault
+                                                                    : errors::general_failure;
     case EPIPE:  // nobody reads the pipe any more
-      return write_fault;
+      return errors::write_fault;
     case ENOSPC:  // a write gets here only from a device or pipe: a disk file
     case EFBIG:   // takes these as a short write
-      return service == Service::write ? write_fault : general_failure;
-    default: return posix::host_error_number(error);
+      return service == Service::write ? errors::write_fault : errors::general_failure;
+    default: return host_hooks::own_error_number(error);
   }
 }
 
@@ -73,14 +73,15 @@ std::uint16_t error_number(int error, Service service) {
 std::uint16_t open_error(const char* name, int error) {
   if (error != ENOENT) return error_number(error, Service::open);
   const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr || slash == name) return file_not_found;
+  if (slash == nullptr || slash == name) return errors::file_not_found;
   char directory[256];
   const auto length = static_cast<std::size_t>(slash - name);
-  if (length >= sizeof directory) return path_not_found;
+  if (length >= sizeof directory) return errors::path_not_found;
   std::memcpy(directory, name, length);
   directory[length] = '\0';
   struct stat info;
-  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? file_not_found : path_not_found;
+  return host_calls.stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? errors::file_not_found
+                                                                         : errors::path_not_found;
 }
 
 constexpr int fd_offset = first_file_handle - 3;
@@ -112,7 +113,7 @@ std::uint16_t open_file(const char* name, Handle& handle) {
   if (broken || status < 0 || S_ISDIR(info.st_mode)) {
     host_calls.close(static_cast<int>(fd));
     if (broken) return interrupted();
-    return status < 0 ? error_number(error, Service::other) : access_denied;
+    return status < 0 ? error_number(error, Service::info) : errors::access_denied;
   }
   handle = handle_of(static_cast<int>(fd));
   return 0;
@@ -133,7 +134,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   bool broken;
   const long status = guarded([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
   if (broken) return interrupted();
-  if (status < 0) return error_number(errno, Service::other);
+  if (status < 0) return error_number(errno, Service::info);
   character_device = S_ISCHR(info.st_mode);
   return 0;
 }

@@ -1,12 +1,12 @@
-// What the file services shared by the POSIX and WASI hosts
-// (posix_shared.cpp) ask of the host they run on: a POSIX host watches for a
-// user break around every call (posix.cpp); a WASI host has no
-// signals and nothing to watch (wasi.cpp).
+// What the services over the POSIX API (posix_api.cpp) ask of the host they
+// run on, which defines these hooks in its own file: a POSIX host watches for
+// a user break around every call (posix.cpp); a WASI host has no signals and
+// nothing to watch (wasi.cpp).
 #pragma once
 
 #include <cstdint>
 
-namespace platform::posix {
+namespace platform::host_hooks {
 
 // Runs call(context) once or, when a signal interrupted it without a break,
 // again; -1 with errno on failure. `broken` tells that a user break came
@@ -23,8 +23,8 @@ long guarded(Call call, bool& broken) {
 // ending already and only the service is given up.
 std::uint16_t interrupted();
 
-// The number for an errno value that only some of these hosts have;
-// general_failure for any other.
-std::uint16_t host_error_number(int error);
+// The number for an errno value that only this host has; general_failure for
+// any other.
+std::uint16_t own_error_number(int error);
 
-}  // namespace platform::posix
+}  // namespace platform::host_hooks

@@ -1,11 +1,12 @@
-// The host calls behind the POSIX file services, in one replaceable table, so
-// that a test can make any single call fail with a chosen errno.
+// The POSIX calls behind the file services of posix_api.cpp, in one
+// replaceable table, so that a test can make any single call fail with a
+// chosen errno.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace platform::posix {
+namespace platform::posix_api {
 
 struct HostCalls {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -21,4 +22,4 @@ extern HostCalls host_calls;
 // The real system calls, for a test's wrapper to fall through to.
 extern const HostCalls system_calls;
 
-}  // namespace platform::posix
+}  // namespace platform::posix_api

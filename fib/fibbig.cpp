@@ -1,0 +1,4 @@
+// fibbig's instantiation of fib::Program, and no other.
+#include "fib/fib.h"
+
+void fibbig::run() { Program::run(); }
