@@ -231,4 +231,7 @@ if (window.top !== window) {
   await openLink();
   form.setAttribute('aria-busy', 'false');
   prepare(field('program').value);
+  // Keeps the site for offline use; without it (no HTTPS, say) the page
+  // still works, online.
+  navigator.serviceWorker?.register('sw.js').catch(() => {});
 }

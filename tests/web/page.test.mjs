@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -49,7 +49,9 @@ before(async () => {
   assert.ok(siteDir && sourceDir && shotDir && nativeDir,
     'WEB_SITE_DIR, PROJECT_SOURCE_DIR, WEB_TEST_DIR and NATIVE_PROGRAMS_DIR are set');
   server = await serve(siteDir);
-  context = await browser();
+  // The service worker would answer the page's requests before the routes
+  // below see them: it has a test of its own, in a browser of its own.
+  context = await browser({ serviceWorkers: 'block' });
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
   // Should the page ask for anything elsewhere, the test records it (last
   // case below) but lets nothing through.
@@ -66,8 +68,8 @@ after(async () => {
 // A fresh page at the site, with `fragment` after its #, once the page has
 // filled its form; a console error or an uncaught exception in it fails the
 // case that opened it.
-async function open(t, fragment = '') {
-  const page = await context.newPage();
+async function open(t, fragment = '', { origin = server.origin, on = context } = {}) {
+  const page = await on.newPage();
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
@@ -77,7 +79,7 @@ async function open(t, fragment = '') {
     await page.close();
     assert.deepEqual(problems, []);
   });
-  await page.goto(`${server.origin}/${fragment && `#${fragment}`}`);
+  await page.goto(`${origin}/${fragment && `#${fragment}`}`);
   await ready(page);
   return page;
 }
@@ -557,6 +559,41 @@ test('framed by another page, the page runs nothing', async (t) => {
   assert.equal(await frame.getByRole('button', { name: 'Run' }).count(), 0);
 });
 
+test('after one visit, the page opens and every program runs with the network off', async (t) => {
+  // A server of its own, to be shut down, and a browser that keeps the
+  // service worker.
+  const site = await serve(siteDir);
+  const offline = await browser();
+  t.after(async () => {
+    await offline.close();
+    site.close();
+    site.closeAllConnections();
+  });
+  const page = await open(t, '', { origin: site.origin, on: offline });
+  // Installed, with the site kept, and in charge of the page.
+  await page.waitForFunction(() => navigator.serviceWorker.controller);
+  // It keeps every file of the site but those for servers.
+  const kept = await page.evaluate(async () => (await (await caches.open('batchfour')).keys())
+    .map((request) => new URL(request.url).pathname.slice(1)).sort());
+  const files = (await readdir(siteDir)).filter((file) => !['sw.js', '_headers'].includes(file));
+  assert.deepEqual(kept, ['', ...files].sort());
+  site.close();
+  site.closeAllConnections(); // the network is off
+  const examples = { threen: '1', fibbig: '100', fibsmall: '500', triarea: '0 0 3 0 0 4' };
+  for (const when of ['offline', 'reloaded offline']) {
+    if (when === 'reloaded offline') {
+      const response = await page.reload();
+      assert.equal(response.headers()['content-security-policy'], "frame-ancestors 'none'");
+      await ready(page);
+    }
+    for (const program of programs) {
+      await fill(page, { program, input: examples[program] });
+      await run(page);
+      await compare(page, shown(program, await native(program, examples[program], '')));
+    }
+  }
+});
+
 // WebAssembly modules of a few bytes that use the WASI layer as the programs
 // could not: served in place of threen.wasm.
 function module(imports, code) {
@@ -621,7 +658,7 @@ test('the WASI layer: a trap fails, a call it lacks answers ENOSYS, the environm
       await page.route('**/threen.wasm', (route) => route.fulfill({ body: wasm }));
       const warnings = [];
       page.on('console', (message) => {
-        if (message.type() === 'warning') warnings.push(message.text());
+        if (message.type() === 'warning' && message.text().startsWith('WASI')) warnings.push(message.text());
       });
       t.after(() => page.close());
       await page.goto(`${server.origin}/`);
@@ -638,6 +675,7 @@ test('the WASI layer: a trap fails, a call it lacks answers ENOSYS, the environm
 
 test('no request leaves localhost', () => {
   assert.ok(requested.some((url) => url.endsWith('/worker.js')), 'the workers\' requests are recorded too');
-  const elsewhere = requested.filter((url) => !url.startsWith(`${server.origin}/`) && !url.startsWith('blob:'));
+  const elsewhere = requested.filter((url) => !url.startsWith(`${server.origin}/`) && !url.startsWith('blob:')
+    && !/^http:\/\/127\.0\.0\.1:\d+\//.test(url));
   assert.deepEqual(elsewhere, []);
 });
