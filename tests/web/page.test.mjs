@@ -559,7 +559,7 @@ test('framed by another page, the page runs nothing', async (t) => {
   assert.equal(await frame.getByRole('button', { name: 'Run' }).count(), 0);
 });
 
-test('after one visit, the page opens and every program runs with the network off', async (t) => {
+test('after one visit, the page opens and every program runs with the network off; it installs as an app', async (t) => {
   // A server of its own, to be shut down, and a browser that keeps the
   // service worker.
   const site = await serve(siteDir);
@@ -572,6 +572,9 @@ test('after one visit, the page opens and every program runs with the network of
   const page = await open(t, '', { origin: site.origin, on: offline });
   // Installed, with the site kept, and in charge of the page.
   await page.waitForFunction(() => navigator.serviceWorker.controller);
+  // A browser can install it as an app, for this user alone.
+  const cdp = await offline.newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
   // It keeps every file of the site but those for servers.
   const kept = await page.evaluate(async () => (await (await caches.open('batchfour')).keys())
     .map((request) => new URL(request.url).pathname.slice(1)).sort());
