@@ -62,7 +62,7 @@ export function finish(message) {
   section.setAttribute('aria-busy', 'false');
   // On a narrow screen the results are below the form: bring them up.
   const { top } = section.getBoundingClientRect();
-  if (top < 0 || top > innerHeight * 0.75) {
+  if (top < 0 || top > innerHeight / 3) {
     section.scrollIntoView({ behavior: matchMedia('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth' });
   }
 }

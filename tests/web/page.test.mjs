@@ -431,6 +431,16 @@ test('a new run clears the results of the last one at once', async (t) => {
   assert.equal((await results(page)).message, 'fibbig ended with exit status 0; output.txt 2 bytes.');
 });
 
+test('on a phone, the results come into view after Run', async (t) => {
+  const page = await open(t);
+  await page.setViewportSize({ width: 360, height: 740 });
+  await run(page);
+  await page.waitForFunction(() => {
+    const { top } = document.getElementById('results').getBoundingClientRect();
+    return top >= 0 && top < innerHeight / 2;
+  });
+});
+
 test('triarea draws its triangle, scaled to fit, from the numbers as it read them', async (t) => {
   const page = await open(t);
   // $hex and signs, as the programs read them: (10, -2), (3, 0), (0, 16).
