@@ -31,13 +31,27 @@ function formState() {
   };
 }
 
-// input.txt's bytes for a form, or null for no file: a loaded file's, or
-// the typed text in UTF-8, each line end made CR LF or LF.
-function inputBytes({ text, ends, exists, file }) {
-  if (!exists) return null;
-  if (file) return file.bytes;
+// The typed text as bytes: UTF-8, each line end made CR LF or LF.
+function typedBytes(text, ends) {
   const lines = text.replace(/\r\n?/g, '\n');
   return new TextEncoder().encode(ends === 'crlf' ? lines.replace(/\n/g, '\r\n') : lines);
+}
+
+// input.txt's bytes for a form, or null for no file.
+function inputBytes({ text, ends, exists, file }) {
+  return !exists ? null : file ? file.bytes : typedBytes(text, ends);
+}
+
+// input.txt's first bytes and its size, or null for no file, without
+// making all of it: 1 MB of short lines takes tens of milliseconds.
+function inputPreview({ text, ends, exists, file }) {
+  if (!exists) return null;
+  if (file) return { first: file.bytes.subarray(0, previewLength), size: file.bytes.length };
+  const lines = text.replace(/\r\n?/g, '\n');
+  let size = new TextEncoder().encode(lines).length;
+  if (ends === 'crlf') for (let at = lines.indexOf('\n'); at >= 0; at = lines.indexOf('\n', at + 1)) size += 1;
+  // A character is a byte or more, and one more keeps a surrogate pair whole.
+  return { first: typedBytes(lines.slice(0, previewLength + 1), ends).subarray(0, previewLength), size };
 }
 
 const environmentLines = (text) => text.split(/\r?\n/).filter((line) => line !== '');
@@ -50,11 +64,11 @@ function sameRun(a, b) {
 }
 
 function showInput(state) {
-  const bytes = inputBytes(state);
+  const input = inputPreview(state);
   const hex = field('input-hex');
-  hex.textContent = !bytes ? 'none: the run has no input.txt'
-    : bytes.length <= previewLength ? hexadecimal(bytes)
-      : `${hexadecimal(bytes.subarray(0, previewLength))} … (${bytes.length} bytes)`;
+  hex.textContent = !input ? 'none: the run has no input.txt'
+    : input.size <= previewLength ? hexadecimal(input.first)
+      : `${hexadecimal(input.first)} … (${input.size} bytes)`;
   hex.setAttribute('aria-busy', 'false');
 }
 

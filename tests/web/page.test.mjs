@@ -233,6 +233,7 @@ test('the page gives what the native programs give, running them in a worker', a
     ['triarea', '0 0 46340 0 0 46340'],
     ['threen', '7\n8\n', 'CR LF'],
     ['threen', '7\n8\n', 'LF'],
+    ['threen', `7\n${'8 '.repeat(70)}\n`],
     ['threen', 'x'],
     ['fibbig', 'x'],
     ['triarea', 'x'],
@@ -253,7 +254,10 @@ test('the page gives what the native programs give, running them in a worker', a
       const page = await open(t);
       await fill(page, { program, environment, ...(input === null ? { exists: false }
         : input.file !== undefined ? { file: input.file } : { input, lineEnds }) });
-      if (bytes !== null) assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), hex(bytes));
+      if (bytes !== null) {
+        assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), bytes.length <= 128 ? hex(bytes)
+          : `${hex(bytes.slice(0, 128))} … (${bytes.length} bytes)`);
+      }
       await run(page);
       await compare(page, shown(program, await native(program, bytes, environment)));
       // One worker, from a blob: URL of the page's, which binds it to the
