@@ -91,16 +91,27 @@ async function ready(page) {
 }
 
 // Fills in the fields given; the others keep their values. `file` is
-// loaded through Load input.txt, its bytes given as a Latin-1 string.
-async function fill(page, { program, input, file, lineEnds, exists, environment }) {
+// loaded through Load input.txt, `drop` dropped on the form, their bytes
+// given as a Latin-1 string.
+async function fill(page, { program, input, file, drop, lineEnds, exists, environment }) {
   if (program !== undefined) await page.getByLabel('Program').selectOption(program);
   if (input !== undefined) await page.getByLabel('input.txt', { exact: true }).fill(input);
   if (file !== undefined) {
     await page.getByLabel('Load input.txt').setInputFiles({
       name: 'input.bin', mimeType: 'application/octet-stream', buffer: Buffer.from(file, 'latin1'),
     });
+  }
+  if (drop !== undefined) {
+    const dataTransfer = await page.evaluateHandle((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(bytes, (char) => char.charCodeAt(0))], 'input.bin'));
+      return data;
+    }, drop);
+    await page.dispatchEvent('#run-form', 'drop', { dataTransfer });
+  }
+  if ((file ?? drop) !== undefined) {
     await page.waitForFunction((note) => document.getElementById('input-note').textContent.startsWith(note),
-      `Loaded from input.bin: ${file.length} bytes`);
+      `Loaded from input.bin: ${(file ?? drop).length} bytes`);
   }
   if (lineEnds !== undefined) await page.getByLabel('Line ends').selectOption({ label: lineEnds });
   if (exists !== undefined) await page.getByLabel('input.txt exists').setChecked(exists);
@@ -218,9 +229,9 @@ async function native(program, input, environment) {
 }
 
 test('the page gives what the native programs give, running them in a worker', async (t) => {
-  // Each row: the program, input.txt as typed (null: no input.txt; `file`:
-  // bytes loaded from a file, as they are), then the line ends and the
-  // environment where they are not the defaults.
+  // Each row: the program, input.txt as typed (null: no input.txt; `file`,
+  // `drop`: bytes loaded from a file, or dropped, as they are), then the
+  // line ends and the environment where they are not the defaults.
   const example = (await readFile(join(sourceDir, 'examples/threen/input.txt'), 'latin1')).replace(/\r\n/g, '\n');
   const cases = [
     ['threen', example],
@@ -244,16 +255,17 @@ test('the page gives what the native programs give, running them in a worker', a
     // bytes that are not UTF-8; a UTF-8 byte order mark.
     ['triarea', { file: '0\t0\r3 0\n0 4\x1a\xe9\xff\0' }],
     ['fibsmall', { file: '\xef\xbb\xbf500' }],
+    ['fibbig', { drop: '\t90\x1a\r' }],
   ];
   for (const [program, input, lineEnds = 'CR LF', environment = ''] of cases) {
-    const name = input === null ? 'without input.txt' : input.file !== undefined
-      ? `loaded ${JSON.stringify(input.file)}` : `${JSON.stringify(input)}, ${lineEnds}`;
+    const loaded = input?.file ?? input?.drop;
+    const name = input === null ? 'without input.txt' : loaded !== undefined
+      ? `${input.file ? 'loaded' : 'dropped'} ${JSON.stringify(loaded)}` : `${JSON.stringify(input)}, ${lineEnds}`;
     await t.test(`${program} ${name}${environment && `, ${environment}`}`, async (t) => {
-      const bytes = input === null ? null
-        : input.file ?? input.replace(/\n/g, lineEnds === 'CR LF' ? '\r\n' : '\n');
+      const bytes = input === null ? null : loaded ?? input.replace(/\n/g, lineEnds === 'CR LF' ? '\r\n' : '\n');
       const page = await open(t);
       await fill(page, { program, environment, ...(input === null ? { exists: false }
-        : input.file !== undefined ? { file: input.file } : { input, lineEnds }) });
+        : loaded !== undefined ? input : { input, lineEnds }) });
       if (bytes !== null) {
         assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), bytes.length <= 128 ? hex(bytes)
           : `${hex(bytes.slice(0, 128))} … (${bytes.length} bytes)`);
