@@ -10,14 +10,16 @@ const lineEnds = ['crlf', 'lf'];
 
 // The stream's bytes, or an error once they pass `limit`.
 async function collect(stream, limit = Infinity) {
+  const reader = stream.getReader();
   const chunks = [];
   let length = 0;
-  for (const reader = stream.getReader(); ;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    length += value.length;
-    if (length > limit) throw new Error(`over ${limit} bytes`);
-    chunks.push(value);
+  for (let part = await reader.read(); !part.done; part = await reader.read()) {
+    length += part.value.length;
+    if (length > limit) {
+      reader.cancel();
+      throw new Error(`over ${limit} bytes`);
+    }
+    chunks.push(part.value);
   }
   const bytes = new Uint8Array(length);
   chunks.reduce((offset, chunk) => (bytes.set(chunk, offset), offset + chunk.length), 0);

@@ -1,7 +1,7 @@
 // The results of a run: cleared the moment a run starts, shown as they come
 // back from the worker, captioned with the run they belong to and marked as
 // from an earlier run once the form no longer matches it. The one live
-// region, #message, says one sentence per run and nothing else.
+// region for runs, #message, says one sentence per run and nothing else.
 import { copy } from './clipboard.js';
 import { hexadecimal, visibleText } from './bytes.js';
 import { readLongs } from './numbers.js';
@@ -77,8 +77,6 @@ export function markEarlier(earlier) {
   if (earlier) caption('From an earlier run: ', ...describe(shown), '. The form has changed since.');
   else caption(...describe(shown));
 }
-
-export const shownRun = () => shown;
 
 // What the worker sent for the run begun last.
 export function show({ status, crash, report, output: file }) {

@@ -14,6 +14,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { deflateRawSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serve } from './server.mjs';
 
@@ -366,14 +367,22 @@ test('a link opens exactly the form it was made from, compactly', async (t) => {
       program: 'fibbig', input: '100\n', hex: hex('100\r\n'), lineEnds: 'CR LF', exists: true, environment: '', note: '',
     });
   });
-  await t.test('a link that cannot be read: the form as the page opens, the address bar with it', async (t) => {
-    const page = await open(t, 'program=fibbig&text=***');
-    assert.deepEqual(await form(page), {
-      program: 'threen', input: '7\n', hex: hex('7\r\n'), lineEnds: 'CR LF', exists: true, environment: '',
-      note: 'The link that opened this page could not be read: the form is as the page opens without one.',
+  // Links that cannot be read open the form as the page opens, the address
+  // bar with it.
+  const unreadable = [
+    ['not base64', '***'],
+    ['inflating to over 1 MB', deflateRawSync(Buffer.alloc(limit + 1, 0x20)).toString('base64url')],
+  ];
+  for (const [name, text] of unreadable) {
+    await t.test(`a link that cannot be read: ${name}`, async (t) => {
+      const page = await open(t, `program=fibbig&text=${text}`);
+      assert.deepEqual(await form(page), {
+        program: 'threen', input: '7\n', hex: hex('7\r\n'), lineEnds: 'CR LF', exists: true, environment: '',
+        note: 'The link that opened this page could not be read: the form is as the page opens without one.',
+      });
+      assert.doesNotMatch(page.url(), /fibbig/);
     });
-    assert.doesNotMatch(page.url(), /fibbig/);
-  });
+  }
 });
 
 test('Copy output.txt copies its exact bytes; the download link gives them too', async (t) => {
