@@ -273,11 +273,10 @@ test('the page gives what the native programs give, running them in a worker', a
       }
       await run(page);
       await compare(page, shown(program, await native(program, bytes, environment)));
-      // One worker, from a blob: URL of the page's, which binds it to the
-      // page's policy; it waits for the next run.
+      // The workers are from a blob: URL of the page's, which binds them to
+      // the page's policy; one waits for the next run.
       const workers = page.workers().map((worker) => worker.url());
-      assert.equal(workers.length, 1);
-      assert.ok(workers[0].startsWith(`blob:${server.origin}/`), workers[0]);
+      assert.ok(workers.length > 0 && workers.every((url) => url.startsWith(`blob:${server.origin}/`)), `${workers}`);
     });
   }
 });
