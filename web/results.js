@@ -1,61 +1,133 @@
-// The results of a run, shown as they come back from the worker, and
-// cleared the moment a new run starts.
+// The results of a run: cleared the moment a run starts, shown as they come
+// back from the worker, captioned with the run they belong to and marked as
+// from an earlier run once the form no longer matches it. The one live
+// region for runs, #message, says one sentence per run and nothing else.
+import { copy } from './clipboard.js';
 import { hexadecimal, visibleText } from './bytes.js';
 import { readLongs } from './numbers.js';
+import { meaning } from './reports.js';
 import { drawTriangle } from './triangle.js';
 
 const field = (id) => document.getElementById(id);
+const section = field('results');
+let shown = null; // the run whose results are shown: { program, input, environment, name }
+let output = null; // its output.txt's bytes, for Copy
 let downloadUrl = null;
 
-export function say(message) {
+const size = (bytes) => (!bytes ? 'not created' : bytes.length === 0 ? 'empty (0 bytes)'
+  : bytes.length === 1 ? '1 byte' : `${bytes.length} bytes`);
+
+// The run in a few words: program, input.txt's size and first bytes, the
+// environment.
+function describe({ program, input, environment, name }) {
+  if (!input) return [`${program} without input.txt`];
+  const from = name ? ` from ${name}` : '';
+  const first = document.createElement('code');
+  first.append(visibleText(input.subarray(0, 24)), input.length > 24 ? '…' : '');
+  // On one line: the line break after each LF box would only be a space.
+  for (const node of first.childNodes) if (node.nodeType === Node.TEXT_NODE) node.data = node.data.replace(/\n/g, '');
+  const env = environment.length ? `; environment ${environment.join(' ')}` : '';
+  return [`${program} on input.txt${from}, ${size(input)}`, ...(input.length ? [': ', first] : []), env];
+}
+
+function caption(...parts) {
+  field('run-caption').replaceChildren(...parts);
+}
+
+function say(message) {
   field('message').textContent = message;
 }
 
-// The run is over, with `message` to say; the results are complete.
-export function finish(message) {
-  say(message);
-  field('results').setAttribute('aria-busy', 'false');
-}
-
-// A run begins: nothing of the last one stays, and the results are busy.
-export function clearResults() {
-  field('results').setAttribute('aria-busy', 'true');
+// A run begins: nothing of the last one stays, and the results are busy
+// until it ends (the caption says so; nothing is announced).
+export function begin(run) {
+  shown = run;
+  output = null;
+  section.setAttribute('aria-busy', 'true');
+  section.classList.remove('earlier');
   say('');
-  for (const id of ['status', 'report', 'output-text', 'output-hex', 'digits']) field(id).value = '';
-  for (const id of ['download', 'digits-field', 'triangle']) field(id).hidden = true;
+  caption('Running ', ...describe(run), '…');
+  for (const id of ['status', 'report', 'output-text', 'output-hex', 'digits']) field(id).replaceChildren();
+  for (const id of ['download', 'digits-field', 'triangle', 'report-meaning']) field(id).hidden = true;
+  field('copy-output').disabled = true;
   field('drawing').replaceChildren();
   if (downloadUrl) URL.revokeObjectURL(downloadUrl);
   downloadUrl = null;
 }
 
-// result: what the worker sent; input: the bytes of input.txt, or null.
-export function showResults(program, input, { status, crash, report, output }) {
-  field('status').value = crash ? '' : String(status);
-  field('report').replaceChildren(visibleText(report));
-  field('output-text').replaceChildren(visibleText(output ?? []));
-  field('output-hex').value = output ? hexadecimal(output) : 'not created';
-  if (output) offerDownload(output);
-  if (!crash && status === 0 && (program === 'fibbig' || program === 'fibsmall')) showDigits(output);
-  if (!crash && status === 0 && program === 'triarea') showTriangle(input, output);
-  finish(crash ? `${program} crashed: ${crash}. It ended without an exit status.` : '');
+// The run is over, with `message` to say.
+export function finish(message) {
+  caption(...describe(shown));
+  say(message);
+  section.setAttribute('aria-busy', 'false');
+  // On a narrow screen the results are below the form: bring them up.
+  const { top } = section.getBoundingClientRect();
+  if (top < 0 || top > innerHeight / 3) {
+    section.scrollIntoView({ behavior: matchMedia('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth' });
+  }
 }
 
-function offerDownload(output) {
-  downloadUrl = URL.createObjectURL(new Blob([output], { type: 'application/octet-stream' }));
+// Marks the results as from an earlier run, or as the form's, when it
+// matches them again.
+export function markEarlier(earlier) {
+  if (!shown || section.getAttribute('aria-busy') === 'true' || earlier === section.classList.contains('earlier')) {
+    return;
+  }
+  section.classList.toggle('earlier', earlier);
+  if (earlier) caption('From an earlier run: ', ...describe(shown), '. The form has changed since.');
+  else caption(...describe(shown));
+}
+
+// What the worker sent for the run begun last.
+export function show({ status, crash, report, output: file }) {
+  const { program, input } = shown;
+  output = file;
+  field('status').textContent = crash ? '' : String(status);
+  field('report').replaceChildren(visibleText(report));
+  field('report-meaning').textContent = meaning(String.fromCharCode(...report));
+  field('report-meaning').hidden = !field('report-meaning').textContent;
+  if (file?.length) {
+    field('output-text').replaceChildren(visibleText(file));
+    field('output-hex').textContent = hexadecimal(file);
+  } else {
+    for (const id of ['output-text', 'output-hex']) field(id).replaceChildren(note(size(file)));
+  }
+  field('copy-output').disabled = !file;
+  if (file) offerDownload(file);
+  if (!crash && status === 0 && (program === 'fibbig' || program === 'fibsmall')) showDigits(file);
+  if (!crash && status === 0 && program === 'triarea') showTriangle(input, file);
+  finish(crash ? `${program} crashed: ${crash}. It ended without an exit status.`
+    : `${program} ended with exit status ${status}; output.txt ${size(file)}.`);
+}
+
+function note(text) {
+  const span = document.createElement('span');
+  span.className = 'note';
+  span.textContent = text;
+  return span;
+}
+
+function offerDownload(file) {
+  downloadUrl = URL.createObjectURL(new Blob([file], { type: 'application/octet-stream' }));
   field('download').href = downloadUrl;
   field('download').hidden = false;
 }
 
-function showDigits(output) {
-  field('digits').value = String(output.filter((byte) => byte >= 0x30 && byte <= 0x39).length);
+function showDigits(file) {
+  field('digits').textContent = String(file.filter((byte) => byte >= 0x30 && byte <= 0x39).length);
   field('digits-field').hidden = false;
 }
 
 // The corners as triarea read them, and the area it wrote.
-function showTriangle(input, output) {
+function showTriangle(input, file) {
   const [x1, y1, x2, y2, x3, y3] = readLongs(input, 6);
-  const area = String.fromCharCode(...output).trim();
+  const area = String.fromCharCode(...file).trim();
   field('drawing').replaceChildren(drawTriangle([[x1, y1], [x2, y2], [x3, y3]], area));
   field('area').textContent = `Area ${area}`;
   field('triangle').hidden = false;
 }
+
+// output.txt's exact text, each byte one character, as the page shows it.
+field('copy-output').addEventListener('click', () => {
+  if (output) copy(String.fromCharCode(...output), field('output-copied'));
+});

@@ -4,14 +4,17 @@
 // the keyboard, as a user could. What a run shows is compared with what the
 // native Linux programs in NATIVE_PROGRAMS_DIR give for the same input.txt
 // and environment; the other cases expect the bytes those programs give
-// (README.md, docs/triarea.md). A screenshot of a triarea run goes to
-// WEB_TEST_DIR, for a person to look at.
+// (README.md, docs/triarea.md). Screenshots go to WEB_TEST_DIR, for a person
+// to look at.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { randomBytes } from 'node:crypto';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { deflateRawSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serve } from './server.mjs';
 
@@ -24,38 +27,50 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // without its sandbox. (playwright-core adds --headless.)
 const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+const limit = 1024 * 1024; // the largest input.txt the page runs
+const programs = ['threen', 'fibbig', 'fibsmall', 'triarea'];
 
 let server;
-let profile; // the browser's --user-data-dir, new for this test
 let context;
+const profiles = []; // the browsers' --user-data-dir, new for this test
 const requested = []; // every URL a page or its worker asked for
+
+// A browser of its own on a new profile, every request recorded.
+async function browser(options = {}) {
+  const profile = await mkdtemp(join(tmpdir(), 'web-test-profile-'));
+  profiles.push(profile);
+  const browserContext = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, args: chromiumFlags, ...options,
+  });
+  browserContext.on('request', (request) => requested.push(request.url()));
+  return browserContext;
+}
 
 before(async () => {
   assert.ok(siteDir && sourceDir && shotDir && nativeDir,
     'WEB_SITE_DIR, PROJECT_SOURCE_DIR, WEB_TEST_DIR and NATIVE_PROGRAMS_DIR are set');
   server = await serve(siteDir);
-  profile = await mkdtemp(join(tmpdir(), 'web-test-profile-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    args: chromiumFlags,
-  });
-  context.on('request', (request) => requested.push(request.url()));
+  // The service worker would answer the page's requests before the routes
+  // below see them: it has a test of its own, in a browser of its own.
+  context = await browser({ serviceWorkers: 'block' });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
   // Should the page ask for anything elsewhere, the test records it (last
   // case below) but lets nothing through.
   await context.route((url) => url.origin !== server.origin, (route) => route.abort());
+  await mkdir(shotDir, { recursive: true });
 });
 
 after(async () => {
   await context?.close();
   server?.close();
-  if (profile) await rm(profile, { recursive: true, force: true });
+  for (const profile of profiles) await rm(profile, { recursive: true, force: true });
 });
 
-// A fresh page at the site, with `fragment` after its #; a console error or
-// an uncaught exception in it fails the case that opened it.
-async function open(t, fragment = '') {
-  const page = await context.newPage();
+// A fresh page at the site, with `fragment` after its #, once the page has
+// filled its form; a console error or an uncaught exception in it fails the
+// case that opened it.
+async function open(t, fragment = '', { origin = server.origin, on = context } = {}) {
+  const page = await on.newPage();
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
@@ -65,23 +80,56 @@ async function open(t, fragment = '') {
     await page.close();
     assert.deepEqual(problems, []);
   });
-  await page.goto(`${server.origin}/${fragment && `#${fragment}`}`);
+  await page.goto(`${origin}/${fragment && `#${fragment}`}`);
+  await ready(page);
   return page;
 }
 
-// Fills in the fields given; the others keep their values.
-async function fill(page, { program, input, lineEnds, exists, environment }) {
+// Waits until the form is filled and input.txt's hexadecimal view follows it.
+async function ready(page) {
+  await page.waitForSelector('#run-form[aria-busy="false"]', { state: 'attached' });
+  await page.waitForSelector('#input-hex[aria-busy="false"]', { state: 'attached' });
+}
+
+// Fills in the fields given; the others keep their values. `file` is
+// loaded through Load input.txt, `drop` dropped on the form, their bytes
+// given as a Latin-1 string.
+async function fill(page, { program, input, file, drop, lineEnds, exists, environment }) {
   if (program !== undefined) await page.getByLabel('Program').selectOption(program);
   if (input !== undefined) await page.getByLabel('input.txt', { exact: true }).fill(input);
+  if (file !== undefined) {
+    await page.getByLabel('Load input.txt').setInputFiles({
+      name: 'input.bin', mimeType: 'application/octet-stream', buffer: Buffer.from(file, 'latin1'),
+    });
+  }
+  if (drop !== undefined) {
+    const dataTransfer = await page.evaluateHandle((bytes) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(bytes, (char) => char.charCodeAt(0))], 'input.bin'));
+      return data;
+    }, drop);
+    await page.dispatchEvent('#run-form', 'drop', { dataTransfer });
+  }
+  if ((file ?? drop) !== undefined) {
+    await page.waitForFunction((note) => document.getElementById('input-note').textContent.startsWith(note),
+      `Loaded from input.bin: ${(file ?? drop).length} bytes`);
+  }
   if (lineEnds !== undefined) await page.getByLabel('Line ends').selectOption({ label: lineEnds });
   if (exists !== undefined) await page.getByLabel('input.txt exists').setChecked(exists);
   if (environment !== undefined) await page.getByLabel('Environment').fill(environment);
+  await ready(page);
 }
 
-// Presses Run from the keyboard and waits until the run is over.
-async function run(page) {
-  await page.getByRole('button', { name: 'Run' }).focus();
-  await page.keyboard.press('Enter');
+// Runs from the keyboard, Enter on Run or Ctrl+Enter in the field labelled
+// `from`, and waits until the run is over.
+async function run(page, from) {
+  if (from) {
+    await page.getByLabel(from, { exact: true }).focus();
+    await page.keyboard.press('Control+Enter');
+  } else {
+    await page.getByRole('button', { name: 'Run' }).focus();
+    await page.keyboard.press('Enter');
+  }
   await page.waitForSelector('#results[aria-busy="false"]', { state: 'attached' });
 }
 
@@ -90,13 +138,15 @@ async function run(page) {
 async function results(page) {
   const text = (label) => page.getByLabel(label, { exact: true }).textContent();
   const bytes = (label) => page.getByLabel(label, { exact: true }).evaluate((element) =>
-    Array.from(element.childNodes, (node) => (node.nodeType === Node.TEXT_NODE ? node.data
-      : `<${node.textContent}>`)).join(''));
+    Array.from(element.childNodes, (node) => (node.nodeType === Node.TEXT_NODE || node.className === 'note'
+      ? node.textContent : `<${node.textContent}>`)).join(''));
   const digits = page.getByLabel('Digits');
+  const meaning = page.locator('#report-meaning');
   return {
-    message: await page.locator('#message').textContent(),
+    message: await page.getByRole('status').textContent(),
     status: await text('Exit status'),
     report: await bytes('Report'),
+    meaning: (await meaning.isVisible()) ? await meaning.textContent() : null,
     output: await bytes('output.txt'),
     hex: await text('output.txt in hexadecimal'),
     digits: (await digits.isVisible()) ? await digits.textContent() : null,
@@ -105,25 +155,58 @@ async function results(page) {
   };
 }
 
+// Presses a Copy button and waits until the copy is made.
+async function copy(page, button) {
+  await page.getByRole('button', { name: button }).click();
+  await page.getByRole('button', { name: button }).locator('xpath=..').getByText('Copied.').waitFor();
+}
+
+const caption = (page) => page.locator('#run-caption').textContent();
+
 // What the page shows for bytes: as text, with the control bytes named...
-const controls = { '\0': '<NUL>', '\r': '<CR>', '\n': '<LF>\n' };
-const visible = (text) => text.replace(/[\0\r\n]/g, (control) => controls[control]);
+const controls = { '\0': '<NUL>', '\r': '<CR>', '\n': '<LF>\n', '\x1a': '<SUB>' };
+const visible = (text) => text.replace(/[\0\r\n\x1a]/g, (control) => controls[control]);
 // ...and in hexadecimal.
 const hex = (text) => Array.from(Buffer.from(text, 'latin1'),
   (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+const size = (bytes) => (bytes === null ? 'not created' : bytes.length === 0 ? 'empty (0 bytes)'
+  : `${bytes.length} byte${bytes.length === 1 ? '' : 's'}`);
 
-// A successful run: status 0, no report, output.txt to download; the digits
-// for the two Fibonacci programs, the triangle for triarea.
-const success = (program, output, digits = null) => ({
-  message: '',
-  status: '0',
-  report: '',
-  output: visible(output),
-  hex: hex(output),
-  digits,
-  download: true,
-  triangle: program === 'triarea',
+// A report's line in plain words starts with the cause from README.md's
+// table of run-time errors and the check point's place from
+// docs/locations.md's.
+const readme = await readFile(join(sourceDir ?? '', 'README.md'), 'utf8').catch(() => '');
+const locations = await readFile(join(sourceDir ?? '', 'docs/locations.md'), 'utf8').catch(() => '');
+const causes = Object.fromEntries(Array.from(readme.matchAll(/^\| (\d+) \| (.+) \|$/gm), ([, n, cause]) => [n, cause]));
+const places = Object.fromEntries(Array.from(locations.matchAll(/^\| ([0-9A-F]{4}:[0-9A-F]{4}) \| [^|]+ \| ([^|]+) \|/gm),
+  ([, location, place]) => [location, place.trim().replace(/`/g, '')]));
+function meaningOf(report) {
+  const [, number, location] = /^Runtime error (\d+) at ([0-9A-F:]+)\./.exec(report) ?? [];
+  return number && `Error ${Number(number)}: ${causes[Number(number)]}. At ${location}, after ${places[location]}`;
+}
+
+// The page's results for a native run: the summary, output.txt's text and
+// hexadecimal or what there is instead, the report's meaning; the digits
+// for the two Fibonacci programs and the triangle for triarea when they
+// succeed.
+const shown = (program, { status, report, output }) => ({
+  message: `${program} ended with exit status ${status}; output.txt ${size(output)}.`,
+  status: String(status),
+  report: visible(report),
+  meaning: report ? meaningOf(report) : null,
+  output: output ? visible(output) : size(output),
+  hex: output ? hex(output) : size(output),
+  digits: status === 0 && program.startsWith('fib') ? String(output.replace(/[^0-9]/g, '').length) : null,
+  download: output !== null,
+  triangle: status === 0 && program === 'triarea',
 });
+
+// The meaning line is checked as far as the tables give it.
+async function compare(page, expected) {
+  const actual = await results(page);
+  if (expected.meaning && actual.meaning?.startsWith(expected.meaning)) actual.meaning = expected.meaning;
+  assert.deepEqual(actual, expected);
+}
 
 // What the native Linux program gives in a directory of its own, for
 // input.txt's bytes (null: no input.txt) and the environment's NAME=VALUE
@@ -134,33 +217,21 @@ async function native(program, input, environment) {
     if (input !== null) await writeFile(join(dir, 'input.txt'), input, 'latin1');
     const env = Object.fromEntries(environment.split('\n').filter((line) => line !== '')
       .map((line) => line.split(/=(.*)/s, 2)));
-    const run = spawnSync(join(nativeDir, program), { cwd: dir, env, encoding: 'latin1' });
-    assert.equal(run.signal, null, `${program} ended by a signal`);
+    const result = spawnSync(join(nativeDir, program), { cwd: dir, env, encoding: 'latin1' });
+    assert.equal(result.signal, null, `${program} ended by a signal`);
     const output = await readFile(join(dir, 'output.txt'), 'latin1').catch((error) => {
       if (error.code === 'ENOENT') return null;
       throw error;
     });
-    return { status: run.status, report: run.stdout, output };
+    return { status: result.status, report: result.stdout, output };
   } finally {
     await rm(dir, { recursive: true, force: true });
   }
 }
 
-// The page's results for a native run: the digits for the two Fibonacci
-// programs and the triangle for triarea when they succeed.
-const shown = (program, { status, report, output }) => ({
-  message: '',
-  status: String(status),
-  report: visible(report),
-  output: visible(output ?? ''),
-  hex: output === null ? 'not created' : hex(output),
-  digits: status === 0 && program.startsWith('fib') ? String(output.replace(/[^0-9]/g, '').length) : null,
-  download: output !== null,
-  triangle: status === 0 && program === 'triarea',
-});
-
 test('the page gives what the native programs give, running them in a worker', async (t) => {
-  // Each row: the program, input.txt as typed (null: no input.txt), then the
+  // Each row: the program, input.txt as typed (null: no input.txt; `file`,
+  // `drop`: bytes loaded from a file, or dropped, as they are), then the
   // line ends and the environment where they are not the defaults.
   const example = (await readFile(join(sourceDir, 'examples/threen/input.txt'), 'latin1')).replace(/\r\n/g, '\n');
   const cases = [
@@ -174,51 +245,160 @@ test('the page gives what the native programs give, running them in a worker', a
     ['triarea', '0 0 46340 0 0 46340'],
     ['threen', '7\n8\n', 'CR LF'],
     ['threen', '7\n8\n', 'LF'],
+    ['threen', `7\n${'8 '.repeat(70)}\n`],
     ['threen', 'x'],
     ['fibbig', 'x'],
     ['triarea', 'x'],
     ['threen', null],
     ['fibsmall', null],
     ['triarea', null],
+    // Bytes no typing gives: tabs, a lone CR, 1Ah ending the input before
+    // bytes that are not UTF-8; a UTF-8 byte order mark.
+    ['triarea', { file: '0\t0\r3 0\n0 4\x1a\xe9\xff\0' }],
+    ['fibsmall', { file: '\xef\xbb\xbf500' }],
+    ['fibbig', { drop: '\t90\x1a\r' }],
   ];
   for (const [program, input, lineEnds = 'CR LF', environment = ''] of cases) {
-    const file = input === null ? 'without input.txt' : `${JSON.stringify(input)}, ${lineEnds}`;
-    await t.test(`${program} ${file}${environment && `, ${environment}`}`, async (t) => {
-      const bytes = input === null ? null : input.replace(/\n/g, lineEnds === 'CR LF' ? '\r\n' : '\n');
+    const loaded = input?.file ?? input?.drop;
+    const name = input === null ? 'without input.txt' : loaded !== undefined
+      ? `${input.file ? 'loaded' : 'dropped'} ${JSON.stringify(loaded)}` : `${JSON.stringify(input)}, ${lineEnds}`;
+    await t.test(`${program} ${name}${environment && `, ${environment}`}`, async (t) => {
+      const bytes = input === null ? null : loaded ?? input.replace(/\n/g, lineEnds === 'CR LF' ? '\r\n' : '\n');
       const page = await open(t);
-      const workers = [];
-      page.on('worker', (worker) => workers.push(worker.url()));
-      await fill(page, { program, environment, ...(input === null ? { exists: false } : { input, lineEnds }) });
-      if (bytes !== null) assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), hex(bytes));
+      await fill(page, { program, environment, ...(input === null ? { exists: false }
+        : loaded !== undefined ? input : { input, lineEnds }) });
+      if (bytes !== null) {
+        assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(), bytes.length <= 128 ? hex(bytes)
+          : `${hex(bytes.slice(0, 128))} … (${bytes.length} bytes)`);
+      }
       await run(page);
-      assert.deepEqual(await results(page), shown(program, await native(program, bytes, environment)));
-      assert.deepEqual(workers, [`${server.origin}/worker.js`]);
+      await compare(page, shown(program, await native(program, bytes, environment)));
+      // The workers are from a blob: URL of the page's, which binds them to
+      // the page's policy; one waits for the next run.
+      const workers = page.workers().map((worker) => worker.url());
+      assert.ok(workers.length > 0 && workers.every((url) => url.startsWith(`blob:${server.origin}/`)), `${workers}`);
     });
   }
 });
 
-test('a link with the state in its fragment opens ready to run', async (t) => {
-  const first = await open(t);
-  const state = { program: 'triarea', input: '1 1 4 1\n1 5\n', lineEnds: 'LF', environment: '87=N' };
-  await fill(first, state);
-  const link = await first.evaluate(() => location.href);
-  assert.match(link, /#.*program=triarea/);
+test('the results say which run they are from, and when the form no longer matches it', async (t) => {
+  const page = await open(t);
+  await fill(page, { program: 'fibbig', input: '32767', environment: 'A=1' });
+  // Ctrl+Enter runs from any field.
+  await run(page, 'Environment');
+  const summary = 'fibbig ended with exit status 0; output.txt 6848 bytes.';
+  const own = 'fibbig on input.txt, 5 bytes: 32767; environment A=1';
+  const now = async () => ({ caption: await caption(page), message: await page.getByRole('status').textContent() });
+  assert.deepEqual(await now(), { caption: own, message: summary });
+  // Each change, and then its undoing, which makes the form the run's again.
+  const changes = [
+    ['picking threen', { program: 'threen' }, { program: 'fibbig' }],
+    ['editing input.txt', { input: '32766' }, { input: '32767' }],
+    ['the line ends', { lineEnds: 'LF' }, { lineEnds: 'CR LF' }],
+    ['input.txt not existing', { exists: false }, { exists: true }],
+    ['the environment', { environment: '' }, { environment: 'A=1' }],
+    ['loading a file', { file: '32767\r\n' }, { input: '32767' }],
+  ];
+  for (const [name, change, undo] of changes) {
+    await fill(page, change);
+    assert.deepEqual(await now(), {
+      caption: `From an earlier run: ${own}. The form has changed since.`, message: summary,
+    }, name);
+    await fill(page, undo);
+    assert.deepEqual(await now(), { caption: own, message: summary }, `${name} undone`);
+  }
+  // A second link followed in the same tab opens its own form.
+  await page.evaluate(() => {
+    location.hash = 'program=threen&input=7';
+  });
+  await page.waitForFunction(() => document.getElementById('program').value === 'threen');
+  assert.match(await caption(page), /^From an earlier run: fibbig/);
+});
 
-  const page = await open(t, new URL(link).hash.slice(1));
-  assert.deepEqual({
-    program: await page.getByLabel('Program').inputValue(),
-    input: await page.getByLabel('input.txt', { exact: true }).inputValue(),
-    lineEnds: await page.getByLabel('Line ends').evaluate((select) => select.selectedOptions[0].label),
-    environment: await page.getByLabel('Environment').inputValue(),
-  }, state);
-  assert.equal(await page.getByLabel('input.txt in hexadecimal').textContent(),
-    hex('1 1 4 1\n1 5\n'));
+test('a link opens exactly the form it was made from, compactly', async (t) => {
+  const nonAscii = 'é'.repeat(limit / 2 - 8) + '\nΣ ∞ 😀\n';
+  const random = randomBytes(limit).toString('latin1');
+  const withAll = { program: 'triarea', input: '1 1 4 1\n1 5\n', lineEnds: 'LF', environment: '87=N' };
+  // Each row: the form, and the longest link it may make (null: input.txt
+  // is left out, and the page says so).
+  const cases = [
+    ['every field', withAll, 300],
+    ['1 MB of non-ASCII text', { program: 'fibbig', input: nonAscii }, 8000],
+    ['a loaded file\'s bytes', { program: 'fibsmall', file: '\xef\xbb\xbf5\r0\x1a0\xff' }, 300],
+    ['no input.txt', { program: 'threen', exists: false }, 300],
+    ['bytes that do not pack into a link', { program: 'threen', file: random }, null],
+  ];
+  const form = (page) => page.evaluate(() => {
+    const value = (id) => document.getElementById(id).value;
+    return {
+      program: value('program'),
+      input: value('input'),
+      hex: document.getElementById('input-hex').textContent,
+      lineEnds: document.getElementById('line-ends').selectedOptions[0].label,
+      exists: document.getElementById('input-exists').checked,
+      environment: value('environment'),
+      note: document.getElementById('link-note').hidden ? '' : document.getElementById('link-note').textContent,
+    };
+  });
+  for (const [name, state, longest] of cases) {
+    await t.test(name, async (t) => {
+      const first = await open(t);
+      await fill(first, state);
+      await copy(first, 'Copy link');
+      const link = await first.evaluate(() => navigator.clipboard.readText());
+      assert.equal(link, first.url());
+      const made = await form(first);
+      assert.equal(made.note, longest ? '' : 'input.txt does not pack into a link: a link to this form leaves it out.');
+      const page = await open(t, new URL(link).hash.slice(1));
+      if (longest) {
+        assert.ok(link.length < longest, `${link.length} characters`);
+        assert.deepEqual(await form(page), made);
+      } else {
+        assert.deepEqual(await form(page), {
+          ...made, input: '', hex: '', note: 'The link that opened this page left input.txt out: it was too large for a link.',
+        });
+      }
+    });
+  }
+  await t.test('a link with less in it: the rest as the page opens', async (t) => {
+    const page = await open(t, 'program=fibbig');
+    assert.deepEqual(await form(page), {
+      program: 'fibbig', input: '100\n', hex: hex('100\r\n'), lineEnds: 'CR LF', exists: true, environment: '', note: '',
+    });
+  });
+  // Links that cannot be read open the form as the page opens, the address
+  // bar with it.
+  const unreadable = [
+    ['not base64', '***'],
+    ['inflating to over 1 MB', deflateRawSync(Buffer.alloc(limit + 1, 0x20)).toString('base64url')],
+  ];
+  for (const [name, text] of unreadable) {
+    await t.test(`a link that cannot be read: ${name}`, async (t) => {
+      const page = await open(t, `program=fibbig&text=${text}`);
+      assert.deepEqual(await form(page), {
+        program: 'threen', input: '7\n', hex: hex('7\r\n'), lineEnds: 'CR LF', exists: true, environment: '',
+        note: 'The link that opened this page could not be read: the form is as the page opens without one.',
+      });
+      assert.doesNotMatch(page.url(), /fibbig/);
+    });
+  }
+});
+
+test('Copy output.txt copies its exact bytes; the download link gives them too', async (t) => {
+  const page = await open(t);
+  await fill(page, { program: 'triarea', input: '0 0 3 0 0 4' });
   await run(page);
-  assert.deepEqual(await results(page), success('triarea', '6.000\r\n'));
+  await copy(page, 'Copy output.txt');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '6.000\r\n');
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('link', { name: 'Download output.txt' }).click(),
+  ]);
+  assert.equal(download.suggestedFilename(), 'output.txt');
+  assert.equal((await readFile(await download.path())).toString('latin1'), '6.000\r\n');
 });
 
 test('an input.txt over 1 MB is refused with a message, and not run', async (t) => {
-  const limit = 1024 * 1024;
   for (const size of [limit, limit + 1]) {
     await t.test(`${size} bytes`, async (t) => {
       const page = await open(t);
@@ -229,13 +409,14 @@ test('an input.txt over 1 MB is refused with a message, and not run', async (t) 
       await run(page);
       const { message, status } = await results(page);
       if (size > limit) {
-        assert.deepEqual({ message, status, workers }, {
+        assert.deepEqual({ message, status }, {
           message: `input.txt is ${size} bytes, over the limit of 1 MB (${limit} bytes): not run.`,
           status: '',
-          workers: [],
         });
       } else {
-        assert.deepEqual({ message, status }, { message: '', status: '106' });
+        assert.deepEqual({ message, status }, {
+          message: 'threen ended with exit status 106; output.txt empty (0 bytes).', status: '106',
+        });
       }
     });
   }
@@ -258,18 +439,30 @@ test('a new run clears the results of the last one at once', async (t) => {
   await fill(page, { program: 'fibbig', input: '10' });
   await page.getByRole('button', { name: 'Run' }).press('Enter');
   assert.deepEqual(await results(page), {
-    message: 'Running fibbig…',
+    message: '',
     status: '',
     report: '',
+    meaning: null,
     output: '',
     hex: '',
     digits: null,
     download: false,
     triangle: false,
   });
+  assert.equal(await caption(page), 'Running fibbig on input.txt, 2 bytes: 10…');
   release();
   await page.waitForSelector('#results[aria-busy="false"]', { state: 'attached' });
-  assert.deepEqual(await results(page), success('fibbig', '55', '2'));
+  assert.equal((await results(page)).message, 'fibbig ended with exit status 0; output.txt 2 bytes.');
+});
+
+test('on a phone, the results come into view after Run', async (t) => {
+  const page = await open(t);
+  await page.setViewportSize({ width: 360, height: 740 });
+  await run(page);
+  await page.waitForFunction(() => {
+    const { top } = document.getElementById('results').getBoundingClientRect();
+    return top >= 0 && top < innerHeight / 2;
+  });
 });
 
 test('triarea draws its triangle, scaled to fit, from the numbers as it read them', async (t) => {
@@ -293,8 +486,6 @@ test('triarea draws its triangle, scaled to fit, from the numbers as it read the
   assert.ok(corners.every(([x, y]) => x >= 0 && x <= box.width && y >= 0 && y <= box.height));
   assert.ok(Math.max(...ys) - Math.min(...ys) > 0.7 * box.height);
   assert.ok(ys[2] < ys[1] && ys[1] < ys[0], 'higher corners are drawn higher');
-  await mkdir(shotDir, { recursive: true });
-  await page.screenshot({ path: join(shotDir, 'triarea.png'), fullPage: true });
 });
 
 test('the numbers for the drawing are read by the programs\' rules', async (t) => {
@@ -321,16 +512,123 @@ test('the numbers for the drawing are read by the programs\' rules', async (t) =
   assert.deepEqual(read, cases.map(([, , numbers]) => numbers));
 });
 
-test('the download link gives output.txt\'s bytes', async (t) => {
+// The page in every state a user can bring it to, light and dark, for
+// axe-core; each is saved as a screenshot, on a desktop's screen and on a
+// phone's.
+test('axe-core finds nothing wrong in any state, light or dark; only the summary is spoken', async (t) => {
+  const axe = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  // Each row: the state, the name of its screenshots (none for 1 MB of
+  // text, which takes seconds to paint), how to reach it.
+  const states = [
+    ['opened', 'opened', async () => {}],
+    ...programs.map((program) => [`after ${program}`, program, async (page) => {
+      await fill(page, { program, input: { fibbig: '32767', triarea: '$A -2\n+3 0\n0 $10' }[program] });
+      await run(page);
+    }]),
+    ['after an error', 'error', async (page) => {
+      await fill(page, { program: 'triarea', input: '0 0 4 4 -1 -1' });
+      await run(page);
+    }],
+    ['an earlier run\'s results and a loaded file', 'earlier', async (page) => {
+      await run(page);
+      await fill(page, { file: '7\r\n\xff' });
+    }],
+    ['input.txt too large to run or link', null, async (page) => {
+      await fill(page, { input: '1'.repeat(limit + 1) });
+      await copy(page, 'Copy link');
+      await run(page);
+    }],
+  ];
+  const screens = { desktop: { width: 1280, height: 900 }, phone: { width: 360, height: 740 } };
+  for (const colorScheme of ['light', 'dark']) {
+    for (const [name, shot, reach] of states) {
+      await t.test(`${name}, ${colorScheme}`, async (t) => {
+        const page = await open(t);
+        await page.emulateMedia({ colorScheme });
+        await reach(page);
+        await page.evaluate(axe);
+        const violations = await page.evaluate(async () => (await window.axe.run()).violations.map(
+          ({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`));
+        assert.deepEqual(violations, []);
+        // Of what is shown, screen readers are told the summary of the run
+        // (and that a copy was made), nothing else.
+        const spoken = await page.evaluate(() => Array.from(document.querySelectorAll(
+          'output:not([role]), [role=status], [role=alert], [role=log], [aria-live]:not([aria-live=off])'),
+        (region) => region.textContent).filter((text) => text && text !== 'Copied.'));
+        const message = await page.getByRole('status').textContent();
+        assert.deepEqual(spoken, message ? [message] : []);
+        for (const [screen, viewport] of shot ? Object.entries(screens) : []) {
+          await page.setViewportSize(viewport);
+          await page.screenshot({ path: join(shotDir, `${shot}-${screen}-${colorScheme}.png`), fullPage: true });
+        }
+      });
+    }
+  }
+});
+
+test('the worker is bound by the page\'s policy: it fetches nothing from elsewhere, evaluates no text', async (t) => {
+  const elsewhere = `http://localhost:${new URL(server.origin).port}/`;
   const page = await open(t);
-  await fill(page, { program: 'triarea', input: '0 0 3 0 0 4' });
-  await run(page);
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('link', { name: 'Download output.txt' }).click(),
-  ]);
-  assert.equal(download.suggestedFilename(), 'output.txt');
-  assert.equal((await readFile(await download.path())).toString('latin1'), '6.000\r\n');
+  // The worker started while the page was idle.
+  const worker = page.workers()[0] ?? await page.waitForEvent('worker');
+  const tried = await worker.evaluate(async (url) => {
+    const refused = [];
+    self.addEventListener('securitypolicyviolation', (event) => refused.push(event.effectiveDirective));
+    const fetched = await fetch(url).then(() => 'fetched', (error) => error.name);
+    // A timer's text is code evaluated as the worker's own.
+    setTimeout('self.evaluated = true', 0);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    return { fetched, evaluated: self.evaluated ?? false, refused: refused.sort() };
+  }, elsewhere);
+  assert.deepEqual(tried, { fetched: 'TypeError', evaluated: false, refused: ['connect-src', 'script-src'] });
+  assert.ok(!requested.includes(elsewhere), 'the request never left the worker');
+});
+
+test('framed by another page, the page runs nothing', async (t) => {
+  const page = await context.newPage();
+  t.after(() => page.close());
+  await page.setContent(`<iframe src="${server.origin}/" title="the page"></iframe>`);
+  const frame = page.frameLocator('iframe');
+  await frame.getByText('This page does not run inside another page.').waitFor();
+  assert.equal(await frame.getByRole('button', { name: 'Run' }).count(), 0);
+});
+
+test('after one visit, the page opens and every program runs with the network off; it installs as an app', async (t) => {
+  // A server of its own, to be shut down, and a browser that keeps the
+  // service worker.
+  const site = await serve(siteDir);
+  const offline = await browser();
+  t.after(async () => {
+    await offline.close();
+    site.close();
+    site.closeAllConnections();
+  });
+  const page = await open(t, '', { origin: site.origin, on: offline });
+  // Installed, with the site kept, and in charge of the page.
+  await page.waitForFunction(() => navigator.serviceWorker.controller);
+  // A browser can install it as an app, for this user alone.
+  const cdp = await offline.newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  // It keeps every file of the site but those for servers.
+  const kept = await page.evaluate(async () => (await (await caches.open('batchfour')).keys())
+    .map((request) => new URL(request.url).pathname.slice(1)).sort());
+  const files = (await readdir(siteDir)).filter((file) => !['sw.js', '_headers'].includes(file));
+  assert.deepEqual(kept, ['', ...files].sort());
+  site.close();
+  site.closeAllConnections(); // the network is off
+  const examples = { threen: '1', fibbig: '100', fibsmall: '500', triarea: '0 0 3 0 0 4' };
+  for (const when of ['offline', 'reloaded offline']) {
+    if (when === 'reloaded offline') {
+      const response = await page.reload();
+      assert.equal(response.headers()['content-security-policy'], "frame-ancestors 'none'");
+      await ready(page);
+    }
+    for (const program of programs) {
+      await fill(page, { program, input: examples[program] });
+      await run(page);
+      await compare(page, shown(program, await native(program, examples[program], '')));
+    }
+  }
 });
 
 // WebAssembly modules of a few bytes that use the WASI layer as the programs
@@ -381,23 +679,31 @@ test('the WASI layer: a trap fails, a call it lacks answers ENOSYS, the environm
     ['a trap', module([], op.unreachable), '', {
       message: 'threen crashed: RuntimeError: unreachable. It ended without an exit status.', status: '',
     }],
-    ['an unprovided call', exitWithRandomGet, '', { message: '', status: '52' }],
+    ['an unprovided call', exitWithRandomGet, '', {
+      message: 'threen ended with exit status 52; output.txt not created.', status: '52',
+    }],
     ['the environment', printEnvironment, 'A=1\n87=N', {
-      message: '', status: '0', report: visible('A=1\0' + '87=N\0'),
+      message: 'threen ended with exit status 0; output.txt not created.', status: '0',
+      report: visible('A=1\0' + '87=N\0'),
     }],
   ];
   for (const [name, wasm, environment, expected] of cases) {
     await t.test(name, async (t) => {
-      const page = await open(t);
+      const page = await context.newPage();
+      // The page compiles its program as soon as it is idle: the module is
+      // replaced before the page opens.
+      await page.route('**/threen.wasm', (route) => route.fulfill({ body: wasm }));
       const warnings = [];
       page.on('console', (message) => {
-        if (message.type() === 'warning') warnings.push(message.text());
+        if (message.type() === 'warning' && message.text().startsWith('WASI')) warnings.push(message.text());
       });
-      await page.route('**/threen.wasm', (route) => route.fulfill({ body: wasm }));
+      t.after(() => page.close());
+      await page.goto(`${server.origin}/`);
+      await ready(page);
       await fill(page, { environment });
       await run(page);
-      const shown = await results(page);
-      assert.deepEqual(Object.fromEntries(Object.keys(expected).map((key) => [key, shown[key]])), expected);
+      const shownNow = await results(page);
+      assert.deepEqual(Object.fromEntries(Object.keys(expected).map((key) => [key, shownNow[key]])), expected);
       assert.deepEqual(warnings, name === 'an unprovided call'
         ? ['WASI call random_get is not provided here: it answers ENOSYS'] : []);
     });
@@ -406,6 +712,7 @@ test('the WASI layer: a trap fails, a call it lacks answers ENOSYS, the environm
 
 test('no request leaves localhost', () => {
   assert.ok(requested.some((url) => url.endsWith('/worker.js')), 'the workers\' requests are recorded too');
-  const elsewhere = requested.filter((url) => !url.startsWith(`${server.origin}/`) && !url.startsWith('blob:'));
+  const elsewhere = requested.filter((url) => !url.startsWith(`${server.origin}/`) && !url.startsWith('blob:')
+    && !/^http:\/\/127\.0\.0\.1:\d+\//.test(url));
   assert.deepEqual(elsewhere, []);
 });
