@@ -1,6 +1,6 @@
 // The web page's speed, in Debian's chromium (headless), on the site the
-// web preset assembles:
-//   cmake --workflow --preset web
+// WASI build assembles, after the page's test has installed its modules:
+//   cmake --workflow --preset wasi && cmake --workflow --preset web
 //   node bench/web.mjs
 // The page's weight: the bytes of the files a first visit fetches before
 // the first run, and those its service worker keeps. Run to results shown:
@@ -13,7 +13,8 @@
 // update of the hexadecimal view and the link that follows it (median of
 // RUNS keystrokes).
 // WEB_SITE_DIR, NATIVE_PROGRAMS_DIR and WEB_TEST_MODULES (playwright-core's
-// node_modules) default to the web preset's folders; CHROMIUM to Debian's.
+// node_modules) default to the folders of the WASI build and the release
+// build; CHROMIUM to Debian's.
 import { spawnSync } from 'node:child_process';
 import { mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -22,8 +23,8 @@ import { fileURLToPath } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const siteDir = process.env.WEB_SITE_DIR ?? join(root, 'build/web');
-const nativeDir = process.env.NATIVE_PROGRAMS_DIR ?? join(root, 'build/web-build/native_programs/bin');
-const modules = process.env.WEB_TEST_MODULES ?? join(root, 'build/web-build/tests/web/node_modules');
+const nativeDir = process.env.NATIVE_PROGRAMS_DIR ?? join(root, 'build/release/bin');
+const modules = process.env.WEB_TEST_MODULES ?? join(root, 'build/release/tests/web/node_modules');
 const runs = Number(process.env.RUNS ?? 5);
 const { chromium } = await import(join(modules, 'playwright-core/index.mjs'));
 const { serve } = await import(join(root, 'tests/web/server.mjs'));

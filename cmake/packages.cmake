@@ -87,7 +87,7 @@ list(APPEND package_builds zip_win64)
 # The web page's site (web/), which the build assembles in a folder of the
 # zip's name.
 set(web_folder ${PROJECT_NAME}-${PROJECT_VERSION}-web)
-add_release_build(zip_web -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasm32-wasi.cmake -DBUILD_WEB_SITE=ON
+add_release_build(zip_web -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasm32-wasi.cmake
                           -DWEB_SITE_DIR=${CMAKE_BINARY_DIR}/zip_web/site/${web_folder}
   INSTALL_COMMAND ${zip_folder} ${PACKAGE_OUTPUT_DIR}/${web_folder}.zip ${CMAKE_BINARY_DIR}/zip_web/site ${web_folder})
 list(APPEND packages ${web_folder}.zip)

@@ -1,6 +1,5 @@
 # Builds of this project inside another build, each in a tree of its own:
-# the packages (cmake/packages.cmake) and the native programs that the web
-# page's test compares with (tests/web).
+# the packages (cmake/packages.cmake).
 include(ExternalProject)
 
 # A Release build without tests, named `name`, built as the packages are;
