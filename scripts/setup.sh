@@ -32,9 +32,8 @@ declare -A groups=(
   # tests/web/package-lock.json, and chromium; python3, whose http.server the
   # README serves the page with. The page itself needs the wasi group.
   [web]="nodejs npm chromium python3"
-  # CI's bare root (.ci/bare-root): the bootstrapper, and git to clone the
-  # commit into it.
-  [bare-root]="mmdebstrap git"
+  # CI's bare root (.ci/bare-root): the bootstrapper.
+  [bare-root]="mmdebstrap"
   # The packages, with the groups programs, windows and wasi (and each
   # foreign CPU's cross compiler, added below): qemu-user, which the cross
   # toolchain looks for and which runs the packages' programs; python3, which
