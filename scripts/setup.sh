@@ -28,9 +28,10 @@ declare -A groups=(
   # whose WASI runs them, and GoogleTest's source, which the WASI build of the
   # tests compiles.
   [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs googletest"
-  # The web page's browser test: npm, which installs playwright-core from
-  # tests/web/package-lock.json, and chromium; python3, whose http.server the
-  # README serves the page with. The page itself needs the wasi group.
+  # The web page's browser test: npm, which installs playwright-core and
+  # axe-core from tests/web/package-lock.json, and chromium; python3, whose
+  # http.server the README serves the page with. The page itself needs the
+  # wasi group; its test is one of the release build's, which needs tests.
   [web]="nodejs npm chromium python3"
   # CI's bare root (.ci/bare-root): the bootstrapper.
   [bare-root]="mmdebstrap"
