@@ -230,7 +230,6 @@ RunUnder with_fifo_output_reader_gone(const Program& program, const TempDir& dir
   while (write(filler, block, sizeof block) > 0) {
   }
   const Outcome outcome = run_program_with(program.name, dir.path(), {}, nullptr, [&](int pid) {
-    // Until it execs, the child holds this process's ends of the FIFO too.
     wait_for_open(pid, "output.txt");
     close(reader);
     close(filler);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,23 +64,36 @@ void as_from_a_shell() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// Forks with fd 1 and 2 captured; `child` must not return.
+// Forks with fd 1 and 2 captured; `child` must not return. `parent` runs once
+// the child has exec'd another program or ended: either closes the child's
+// end of a pipe, and only then does this process read the end of it.
 Outcome fork_captured(const std::function<void()>& child, const std::function<void(int)>& parent) {
   PipeReader out, err;
+  int exec_notice[2];
+  if (pipe2(exec_notice, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(out.write_end(), 1);
     dup2(err.write_end(), 2);
-    closefrom(3);
+    dup2(exec_notice[1], 3);
+    fcntl(3, F_SETFD, FD_CLOEXEC);
+    closefrom(4);
     as_from_a_shell();
     child();
     _exit(254);
   }
+  close(exec_notice[1]);
   out.start();
   err.start();
-  if (parent) parent(pid);
+  if (parent) {
+    char none;
+    while (read(exec_notice[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    parent(pid);
+  }
+  close(exec_notice[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
@@ -193,14 +207,6 @@ bool blocked_in_input(int pid) {
   return syscall >> number && (number == HOST_CALL_OPENAT || number == HOST_CALL_READ);
 }
 
-// Whether process `pid` runs another program than this one: it has exec'd,
-// and holds none of this process's descriptors any more.
-bool has_execed(int pid) {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) !=
-         std::filesystem::read_symlink("/proc/self/exe", error);
-}
-
 // Waits, as long as it takes, until `ready` holds or process `pid` has ended.
 template <class Ready>
 void wait_until(int pid, Ready ready) {
@@ -210,7 +216,7 @@ void wait_until(int pid, Ready ready) {
 }  // namespace
 
 void wait_for_open(int pid, const std::string& name) {
-  wait_until(pid, [&] { return has_execed(pid) && has_open(pid, name); });
+  wait_until(pid, [&] { return has_open(pid, name); });
 }
 
 void wait_until_blocked(int pid) {

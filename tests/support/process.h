@@ -39,7 +39,8 @@ Outcome run_own_program(const std::string& name, const std::filesystem::path& di
                         const std::vector<std::string>& env = {});
 
 // Like run_program, but the child first runs `prepare` (after chdir, before
-// exec) and the parent runs `while_running(pid)` before it waits.
+// exec) and the parent runs `while_running(pid)` once the child has exec'd
+// the program, before it waits for its end.
 Outcome run_program_with(const std::string& name, const std::filesystem::path& dir,
                          const std::vector<std::string>& env, const std::function<void()>& prepare,
                          const std::function<void(int pid)>& while_running);
@@ -62,8 +63,7 @@ void wait_for_break_handler(int pid);
 // FIFO input.txt (its handlers are in place by then).
 void wait_until_blocked(int pid);
 
-// Waits until process `pid` runs a program (it has exec'd) that has a file
-// called `name` open.
+// Waits until process `pid`, a program, has a file called `name` open.
 void wait_for_open(int pid, const std::string& name);
 
 }  // namespace testing_support
