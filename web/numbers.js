@@ -1,8 +1,9 @@
 // The whole numbers a program reads from input.txt, by the programs' own
-// rules (read_long in runtime/text_file.cpp): bytes up to 20h separate
-// tokens, 1Ah ends the input, a token holds at most 32 bytes (a longer run
-// goes on as the next token); a token is a sign or none, then decimal digits
-// or $ and hexadecimal ones; a missing number reads as 0.
+// rules (read_long in runtime/text_file.cpp, parse_long in
+// runtime/number_text.cpp): bytes up to 20h separate tokens, 1Ah ends the
+// input, a token holds at most 32 bytes (a longer run goes on as the next
+// token); a token is a sign or none, then decimal digits or $ and
+// hexadecimal ones; a missing number reads as 0.
 
 const tokenCapacity = 32;
 
