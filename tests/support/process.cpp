@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,31 +18,59 @@ namespace testing_support {
 
 namespace {
 
-// Reads a pipe to its end on a thread of its own, so that a child writing
-// much never blocks and file size limits of the child don't apply.
+// Reads a pipe on a thread of its own, so that a child writing much never
+// blocks and file size limits of the child don't apply. It reads to the
+// pipe's end, or once the child has ended to what the pipe holds: a process
+// the child started may hold the pipe open after it (Wine's own services
+// do), and nothing it writes belongs to the child's output.
 class PipeReader {
  public:
   PipeReader() {
-    if (pipe(ends_) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(ends_) != 0 || pipe(ended_) != 0) throw std::runtime_error("pipe failed");
   }
   int write_end() const { return ends_[1]; }
   void start() {
     close(ends_[1]);
     thread_ = std::thread([this] {
-      char chunk[4096];
-      ssize_t n;
-      while ((n = ::read(ends_[0], chunk, sizeof chunk)) > 0)
-        bytes_.append(chunk, static_cast<std::size_t>(n));
+      pollfd watched[] = {{ends_[0], POLLIN, 0}, {ended_[0], POLLIN, 0}};
+      for (;;) {
+        if (poll(watched, 2, -1) < 0) {
+          if (errno == EINTR) continue;
+          break;
+        }
+        if (watched[0].revents != 0) {
+          if (!read_some()) break;
+        } else if (watched[1].revents != 0) {
+          break;
+        }
+      }
+      // The child has ended: what it wrote is in the pipe already.
+      fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+      while (read_some()) {
+      }
       close(ends_[0]);
     });
   }
+  // Once the child has ended: the bytes it wrote.
   std::string finish() {
+    close(ended_[1]);
     thread_.join();
+    close(ended_[0]);
     return bytes_;
   }
 
  private:
+  // Appends what one read gives; false at the pipe's end (or when it is empty).
+  bool read_some() {
+    char chunk[4096];
+    const ssize_t n = ::read(ends_[0], chunk, sizeof chunk);
+    if (n <= 0) return false;
+    bytes_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+
   int ends_[2];
+  int ended_[2];  // closed by finish(): the child has ended
   std::thread thread_;
   std::string bytes_;
 };
