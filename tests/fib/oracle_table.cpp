@@ -5,22 +5,22 @@
 
 #include "fib/fib_digits.h"
 #include "tests/fib/pass_oracle.h"
+#include "tests/support/samples.h"
 
 namespace fib_testing {
 
 std::vector<std::uint16_t> sample_m(unsigned count) {
   std::mt19937 random(20261213);
-  std::uniform_int_distribution<unsigned> m(1, 32767);
   std::vector<std::uint16_t> sample;
-  for (unsigned i = 0; i < count; ++i) sample.push_back(static_cast<std::uint16_t>(m(random)));
+  for (unsigned i = 0; i < count; ++i) sample.push_back(samples::uniform<std::uint16_t>(random, 1, 32767));
   return sample;
 }
 
 std::vector<std::int32_t> sample_n(unsigned count) {
   std::mt19937 random(31);
-  std::uniform_int_distribution<std::int32_t> n(INT32_MIN, INT32_MAX);
   std::vector<std::int32_t> sample;
-  for (unsigned i = 0; i < count; ++i) sample.push_back(n(random));
+  for (unsigned i = 0; i < count; ++i)
+    sample.push_back(samples::uniform<std::int32_t>(random, INT32_MIN, INT32_MAX));
   return sample;
 }
 

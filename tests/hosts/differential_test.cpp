@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/samples.h"
 
 using namespace testing_support;
 
@@ -48,7 +49,7 @@ class Differential : public ::testing::Test {
 };
 
 std::string number(std::mt19937& random, std::int64_t low, std::int64_t high) {
-  return std::to_string(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+  return std::to_string(samples::uniform(random, low, high));
 }
 
 TEST_F(Differential, TriareaOnBothEngines) {

@@ -7,6 +7,7 @@
 #include "reals/real_to_text.h"
 #include "tests/reals/fixed_engines.h"
 #include "tests/reals/oracle_text.h"
+#include "tests/support/samples.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(PowersOfTen, AreTheNearestValuesToTheExactPowers) {
 
 // A random normal value with its binary exponent in [low, high].
 Real80 random_value(std::mt19937_64& random, int low, int high) {
-  const int e = std::uniform_int_distribution<int>(low, high)(random);
+  const int e = samples::uniform(random, low, high);
   return Real80::make(static_cast<std::uint16_t>(e + reals::exponent_bias), random() | reals::integer_bit);
 }
 
@@ -45,7 +46,7 @@ TEST_P(ScalePow10, RoundsOnceWhileThePowerIsExact) {
 TEST_P(ScalePow10, FollowsTheTableAcrossTheWholeRange) {
   std::mt19937_64 random(4096);
   for (int i = 0; i < 4000; ++i) {
-    const int k = std::uniform_int_distribution<int>(-8192, 8192)(random);
+    const int k = samples::uniform(random, -8192, 8192);
     // Keep v * 10^k inside the normal range: 10^k is about 2^(3.33 k).
     const int shift = k * 3322 / 1000;
     const Real80 v = random_value(random, std::max(-16300, -16300 - shift), std::min(16300, 16300 - shift));

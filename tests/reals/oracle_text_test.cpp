@@ -9,6 +9,7 @@
 #include "tests/reals/fixed_engines.h"
 #include "tests/reals/oracle_scale.h"
 #include "tests/reals/oracle_text.h"
+#include "tests/support/samples.h"
 
 namespace {
 
@@ -22,19 +23,18 @@ Real80 sample(std::mt19937_64& random, int i) {
   oracle::Value v;
   switch (i % 3) {
     case 0: {
-      const auto field = std::uniform_int_distribution<std::uint16_t>(1, reals::exponent_mask - 1)(random);
+      const auto field = samples::uniform<std::uint16_t>(random, 1, reals::exponent_mask - 1);
       return Real80::make(sign | field, random() | reals::integer_bit);
     }
     case 1: {
-      const int digits = std::uniform_int_distribution<int>(1, 19)(random);
+      const int digits = samples::uniform(random, 1, 19);
       const std::uint64_t limit = digits == 19 ? 9999999999999999999u : [&] {
         std::uint64_t p = 1;
         for (int d = 0; d < digits; ++d) p *= 10;
         return p - 1;
       }();
-      const mpz_class decimal =
-          oracle::from_uint64(std::uniform_int_distribution<std::uint64_t>(1, limit)(random));
-      const int e = std::uniform_int_distribution<int>(-27, 27)(random);
+      const mpz_class decimal = oracle::from_uint64(samples::uniform<std::uint64_t>(random, 1, limit));
+      const int e = samples::uniform(random, -27, 27);
       mpz_class power;
       mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(e < 0 ? -e : e));
       v = e < 0 ? oracle::div(oracle::from_exact(decimal), oracle::from_exact(power))

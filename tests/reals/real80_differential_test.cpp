@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <string>
 
 #include "reals/engine.h"
 #include "tests/reals/real80_hex.h"
 #include "tests/reals/x87_host.h"
+#include "tests/support/samples.h"
 
 namespace {
 
@@ -303,7 +303,7 @@ TEST_P(DifferentialTest, SoftwareMatchesX87) {
   if (x87 == nullptr) GTEST_SKIP() << "no x87 unit on this host";
   const Operation& op = GetParam();
   const long pairs = setting("REAL80_PAIRS", REAL80_DEFAULT_PAIRS);
-  Draw draw(static_cast<std::uint64_t>(setting("REAL80_SEED", 1)) * 7919 + std::hash<std::string>{}(op.name));
+  Draw draw(static_cast<std::uint64_t>(setting("REAL80_SEED", 1)) * 7919 + samples::hash(op.name));
   long failures = 0;
   for (long i = 0; i < pairs; ++i) {
     const std::string difference = op.run(draw, reals::software_engine, *x87);

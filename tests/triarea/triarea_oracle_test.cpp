@@ -15,6 +15,7 @@
 #include "tests/reals/fixed_engines.h"
 #include "tests/reals/oracle_scale.h"
 #include "tests/support/process.h"
+#include "tests/support/samples.h"
 #include "tests/triarea/oracle_triangle.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(OracleModel, ComputesTheReferenceTriangles) {
 using Numbers = std::int32_t[6];
 
 std::int32_t uniform(std::mt19937_64& random, std::int64_t low, std::int64_t high) {
-  return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+  return static_cast<std::int32_t>(samples::uniform(random, low, high));
 }
 
 // Triangles of five kinds, in turn: small, large without wrapping, any 32-bit
