@@ -20,7 +20,9 @@ void act_on_break() {
   if (break_flag == 0) return;
   break_flag = 0;  // the halt below closes std_output again through here
   platform::discard_console_input();
-  for (const std::uint8_t byte : {'^', 'C', '\r', '\n'}) platform::console_write(byte);
+  for (const std::uint8_t byte : {'^', 'C', '\r', '\n'}) {
+    if (!platform::console_write(byte)) break;
+  }
   halt(255);
 }
 

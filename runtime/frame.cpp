@@ -38,7 +38,9 @@ void write_report() {
   line[n++] = '.';
   line[n++] = '\r';
   line[n++] = '\n';
-  for (unsigned i = 0; i < n; ++i) platform::console_write(static_cast<std::uint8_t>(line[i]));
+  // What goes out is always a prefix of the report, never a line with a hole.
+  for (unsigned i = 0; i < n && platform::console_write(static_cast<std::uint8_t>(line[i])); ++i) {
+  }
 }
 
 // The one way out. A halt from inside it (the console's break rule) starts it

@@ -41,8 +41,11 @@ std::uint16_t close_handle(Handle handle);
 enum class Service { open, create, info, read, write, close };
 
 // Console services.
-void console_write(std::uint8_t byte);  // one byte to the process's standard output
-void discard_console_input();           // drop keys typed ahead, if input is a terminal
+// One byte to the process's standard output. An interrupted write, or one
+// that a full non-blocking output would not take yet, is tried again until it
+// goes through; false when the output refused it for good.
+bool console_write(std::uint8_t byte);
+void discard_console_input();  // drop keys typed ahead, if input is a terminal
 
 // Process services.
 [[noreturn]] void exit_process(std::uint8_t status);

@@ -8,6 +8,7 @@
 // handle d + 2, so that files get handles from first_file_handle on, and
 // handles 3 and 4 have no descriptor.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,9 +63,12 @@ std::uint16_t error_number(int error, Service service) {
                                                                     : errors::general_failure;
     case EPIPE:  // nobody reads the pipe any more
       return errors::write_fault;
-    case ENOSPC:  // a write gets here only from a device or pipe: a disk file
-    case EFBIG:   // takes these as a short write
-      return service == Service::write ? errors::write_fault : errors::general_failure;
+    case ENOSPC:  // at a write, only from a device or pipe: a disk file takes
+    case EDQUOT:  // these as a short write; at a close, only a file system
+    case EFBIG:   // reports them, late (network file systems do)
+      return service == Service::write   ? errors::write_fault
+             : service == Service::close ? errors::disk_full
+                                         : errors::general_failure;
     default: return host_hooks::own_error_number(error);
   }
 }
@@ -158,9 +162,9 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     if (broken) return interrupted();
     if (put < 0) {
       const int error = errno;
-      // A full disk or a file size limit takes what it can: a short write.
-      // A device or pipe that refuses the bytes has failed.
-      if ((error == ENOSPC || error == EFBIG) && is_disk_file(handle)) return 0;
+      // A full disk, a quota reached or a file size limit takes what it can:
+      // a short write. A device or pipe that refuses the bytes has failed.
+      if ((error == ENOSPC || error == EDQUOT || error == EFBIG) && is_disk_file(handle)) return 0;
       return error_number(error, Service::write);
     }
     if (put == 0) return 0;
@@ -179,8 +183,16 @@ std::uint16_t close_handle(Handle handle) {
   return 0;
 }
 
-void console_write(std::uint8_t byte) {
-  while (::write(STDOUT_FILENO, &byte, 1) < 0 && errno == EINTR) {
+bool console_write(std::uint8_t byte) {
+  for (;;) {
+    const ssize_t put = host_calls.write(STDOUT_FILENO, &byte, 1);
+    if (put == 1) return true;
+    if (put == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    if (errno != EINTR) {
+      // A non-blocking standard output that is full: wait until it takes more.
+      pollfd output{STDOUT_FILENO, POLLOUT, 0};
+      poll(&output, 1, -1);
+    }
   }
 }
 

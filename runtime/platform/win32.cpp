@@ -242,9 +242,9 @@ std::uint16_t close_handle(Handle handle) {
   return ok ? 0 : error_number(GetLastError());
 }
 
-void console_write(std::uint8_t byte) {
-  DWORD put;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), &byte, 1, &put, nullptr);
+bool console_write(std::uint8_t byte) {
+  DWORD put = 0;
+  return host_calls.write_file(GetStdHandle(STD_OUTPUT_HANDLE), &byte, 1, &put, nullptr) && put == 1;
 }
 
 void discard_console_input() {

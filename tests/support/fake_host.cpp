@@ -171,8 +171,9 @@ std::uint16_t close_handle(Handle handle) {
   return result;
 }
 
-void console_write(std::uint8_t byte) {
+bool console_write(std::uint8_t byte) {
   fake_host::files[fake_host::standard_output_name].bytes += static_cast<char>(byte);
+  return true;
 }
 
 void discard_console_input() { fake_host::log.push_back("discard"); }

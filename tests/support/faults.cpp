@@ -108,8 +108,9 @@ std::uint16_t error_number(Fault fault, Service service) {
              : service == Service::write || service == Service::close ? 160
                                                                       : 162;
     case Fault::general_failure: return 162;
-    case Fault::disk_full: return service == Service::write ? 101 : 162;
-    case Fault::device_full: return service == Service::write ? 160 : 162;
+    // A full disk reported at a close is the file system's late word (101).
+    case Fault::disk_full: return service == Service::write || service == Service::close ? 101 : 162;
+    case Fault::device_full: return service == Service::write ? 160 : service == Service::close ? 101 : 162;
     case Fault::broken_pipe: return 160;
     case Fault::user_break: return 255;
   }

@@ -62,6 +62,38 @@ TEST(PosixHost, ReportFollowsPendingOutputOnDescriptorOne) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// The report goes out a byte at a time. A write of any one byte that is
+// interrupted, or that a full non-blocking output would not take yet, is tried
+// again; any other failure ends the report there: what arrives is the whole
+// report or a prefix of it, never a line with a hole. The status is the same.
+TEST(PosixHost, ReportIsWholeOrAPrefixWhicheverByteFails) {
+  static int failing_byte = 0;  // 1-based, among the writes to descriptor 1
+  static int planned_errno = 0;
+  const std::string whole = report(106, {0x0010, 0x001F});
+  for (const int error : {EINTR, EAGAIN, EIO, EPIPE}) {
+    for (failing_byte = 1; failing_byte <= static_cast<int>(whole.size()); ++failing_byte) {
+      planned_errno = error;
+      TempDir dir;
+      const auto outcome = run_in_child(dir.path(), [] {
+        init_frame();
+        host_calls.write = [](int fd, const void* buffer, size_t count) -> ssize_t {
+          static int writes = 0;
+          if (fd == 1 && ++writes == failing_byte) {
+            errno = planned_errno;
+            return -1;
+          }
+          return system_calls.write(fd, buffer, count);
+        };
+        run_error(106, {0x0010, 0x001F});
+      });
+      const bool retried = error == EINTR || error == EAGAIN;
+      EXPECT_EQ(outcome.out, retried ? whole : whole.substr(0, failing_byte - 1))
+          << strerror(error) << " at byte " << failing_byte;
+      EXPECT_EQ(outcome.status, 106) << strerror(error) << " at byte " << failing_byte;
+    }
+  }
+}
+
 TEST(PosixHost, HaltEndsQuietlyWithTheStatus) {
   TempDir dir;
   const auto outcome = run_in_child(dir.path(), [] {
@@ -176,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(AllButBreak, HostErrors, ::testing::ValuesIn(error_faul
                          [](const auto& info) { return name_of(info.param); });
 
 // How a write that the host cuts short or refuses ends, by the kind of file:
-// a disk file takes what fits (101), a device that takes fewer bytes without
+// a disk file takes what fits, whether the disk is full or the user's quota
+// reached (101), a device that takes fewer bytes without
 // an error has taken them (0), and a refusal by a device or a pipe is a write
 // fault (160).
 TEST(HostErrors, RefusedWritesByKindOfFile) {
@@ -188,8 +221,10 @@ TEST(HostErrors, RefusedWritesByKindOfFile) {
     int error;
     std::uint16_t status;
   } cases[] = {
-      {disk_file, 0, 101}, {disk_file, ENOSPC, 101},   {disk_file, EFBIG, 101},   {disk_file, EPIPE, 160},
-      {"/dev/null", 0, 0}, {"/dev/null", ENOSPC, 160}, {"/dev/null", EFBIG, 160}, {"/dev/null", EPIPE, 160},
+      {disk_file, 0, 101},        {disk_file, ENOSPC, 101},   {disk_file, EDQUOT, 101},
+      {disk_file, EFBIG, 101},    {disk_file, EPIPE, 160},    {"/dev/null", 0, 0},
+      {"/dev/null", ENOSPC, 160}, {"/dev/null", EDQUOT, 160}, {"/dev/null", EFBIG, 160},
+      {"/dev/null", EPIPE, 160},
   };
   for (const auto& c : cases) {
     runtime::TextFile file{};
@@ -205,6 +240,36 @@ TEST(HostErrors, RefusedWritesByKindOfFile) {
     runtime::close_file(file);
     host_calls = system_calls;
     EXPECT_EQ(runtime::io_status, c.status) << c.name << ", errno " << c.error;
+  }
+}
+
+// A file system that reports a full disk, a quota or a size limit only at the
+// close (network file systems do) has not kept all of output.txt: disk full,
+// as at a write. Other close failures keep their own numbers.
+TEST(HostErrors, FullDiskReportedAtCloseIsDiskFull) {
+  static int planned_errno = 0;
+  TempDir dir;
+  const std::string disk_file = (dir.path() / "output.txt").string();
+  const struct {
+    int error;
+    std::uint16_t status;
+  } cases[] = {{ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EIO, 160}, {EBADF, 6}};
+  for (const auto& c : cases) {
+    runtime::TextFile file{};
+    runtime::io_status = 0;
+    runtime::bind_file(file, disk_file);
+    runtime::open_write(file);
+    runtime::write_long(file, 5, 0);
+    planned_errno = c.error;
+    host_calls.close = [](int fd) {
+      system_calls.close(fd);
+      errno = planned_errno;
+      return -1;
+    };
+    runtime::close_file(file);
+    host_calls = system_calls;
+    EXPECT_EQ(runtime::io_status, c.status) << "errno " << c.error;
+    EXPECT_EQ(dir.read("output.txt"), "5") << "errno " << c.error;
   }
 }
 
