@@ -8,7 +8,8 @@
 // User break: the console control handler runs on a thread of its own. It sets
 // a flag that every service tests, and cancels a service blocked in the system
 // (a pipe nobody writes) until that service returns, so that the break also
-// ends a program that waits.
+// ends a program that waits. Closing the console window, logging off and
+// shutting down are user breaks too, as a closed terminal is on POSIX.
 #include <windows.h>
 
 #include <atomic>
@@ -118,9 +119,15 @@ BOOL WINAPI on_control(DWORD event) {
     *break_key_flag = 1;
     return TRUE;
   }
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  const bool closing =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && !closing) return FALSE;
   break_requested = true;
   cancel_blocked_service();
+  // Windows ends the process as soon as the handler returns from these,
+  // losing what waits in output.txt's buffer: wait instead while the program
+  // ends itself at its next service (Windows allows some seconds).
+  if (closing) Sleep(INFINITE);
   return TRUE;
 }
 

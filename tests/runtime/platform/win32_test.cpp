@@ -340,6 +340,47 @@ TEST_F(Win32Host, UserBreakEndsAtTheNextServiceWithPendingOutputWritten) {
   }
 }
 
+// Closing the console window, logging off and shutting down are user breaks
+// too, even where the break key is only recorded. Windows ends the process as
+// soon as the handler returns from these (here: status 3), so the handler must
+// not return while the program ends itself, with the pending output written.
+// The program's exit procedure gives a returning handler a second to do so.
+TEST_F(Win32Host, ClosedConsoleIsAUserBreak) {
+  static DWORD sent;
+  static HANDLE handler_thread;
+  for (DWORD event : {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
+    sent = event;
+    const std::string output = path("output.txt");
+    EXPECT_EXIT(
+        {
+          static volatile std::uint8_t flag = 0;
+          HANDLE read_end = nullptr;
+          HANDLE write_end = nullptr;
+          CreatePipe(&read_end, &write_end, nullptr, 0);
+          SetStdHandle(STD_INPUT_HANDLE, read_end);
+          host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
+          init_frame();
+          platform::record_break_key(flag);
+          bind_file(std_output, output);
+          open_write(std_output);
+          write_long(std_output, 42, 0);
+          exit_proc = [] { WaitForSingleObject(handler_thread, 1000); };
+          handler_thread = CreateThread(
+              nullptr, 0,
+              [](LPVOID) -> DWORD {
+                control_handler(sent);
+                ExitProcess(3);
+              },
+              nullptr, 0, nullptr);
+          read_long(std_input);  // waits on a pipe nobody writes until the break
+          halt(1);
+        },
+        ::testing::ExitedWithCode(255), "")
+        << event;
+    EXPECT_EQ(dir.read("output.txt"), "42") << event;
+  }
+}
+
 TEST_F(Win32Host, RecordedBreakKeyOnlySetsTheFlag) {
   const std::string console = path("console.txt");
   EXPECT_EXIT(
