@@ -26,8 +26,9 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64 wine64 wine googletest"
   # The programs for WASI: clang and its wasm32 C and C++ libraries, node,
   # whose WASI runs them, and GoogleTest's source, which the WASI build of the
-  # tests compiles.
-  [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs googletest"
+  # tests compiles; npm, which installs the second WASI runtime the programs'
+  # tests run them under from tests/wasi/package-lock.json (npm_folders).
+  [wasi]="cmake ninja-build clang wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs npm googletest"
   # The web page's browser test: npm, which installs playwright-core and
   # axe-core from tests/web/package-lock.json, and chromium; python3, whose
   # http.server the README serves the page with. The page itself needs the
@@ -46,6 +47,10 @@ declare -A groups=(
   # CI's check of the sources' style, over the files git tracks.
   [format]="clang-format git"
 )
+# The folders whose npm packages a group installs, with `npm ci` from their
+# package-lock.json, as the user who runs this, whenever the lock file has
+# changed since (its copy in node_modules says what is installed).
+declare -A npm_folders=([wasi]=tests/wasi)
 # A group for each foreign CPU of cmake/cpus.txt, named by it: its cross
 # compiler, qemu-user to run what it builds and GoogleTest's source to
 # compile; and the libraries its tests link and run on (GMP, the C++ library):
@@ -92,7 +97,23 @@ for group in "$@"; do
   read -r arch root <<<"${sysroots[$group]:-}"
   [ -z "$arch" ] || [ -e "$root/usr/include/${root##*/}/gmp.h" ] || roots+=("$arch $root")
 done
-[ ${#missing[@]} -gt 0 ] || [ ${#roots[@]} -gt 0 ] || exit 0
+
+# The npm packages of the groups named, once the Debian packages (npm among
+# them) are in.
+install_npm_packages() {
+  local group folder
+  for group in "$@"; do
+    [ -n "${npm_folders[$group]:-}" ] || continue
+    folder="$(dirname "$0")/../${npm_folders[$group]}"
+    cmp -s "$folder/package-lock.json" "$folder/node_modules/.installed-package-lock.json" && continue
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error &&
+      cp package-lock.json node_modules/.installed-package-lock.json)
+  done
+}
+if [ ${#missing[@]} -eq 0 ] && [ ${#roots[@]} -eq 0 ]; then
+  install_npm_packages "$@"
+  exit 0
+fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -124,3 +145,4 @@ for entry in "${roots[@]}"; do
   "${sudo[@]}" mmdebstrap --quiet --variant=extract --arch="$arch" --include=libgmp-dev,libstdc++6 \
     "$(. /etc/os-release && echo "$VERSION_CODENAME")" "$root"
 done
+install_npm_packages "$@"

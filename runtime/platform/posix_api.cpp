@@ -102,6 +102,22 @@ bool is_disk_file(Handle handle) {
   return !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode);
 }
 
+// The handle of a descriptor just opened, unless it is a directory (access
+// denied) or the host cannot describe it: the descriptor is then closed again.
+std::uint16_t handle_unless_directory(int fd, Handle& handle) {
+  struct stat info;
+  bool broken;
+  const long status = guarded([&] { return host_calls.fstat(fd, &info); }, broken);
+  const int error = errno;
+  if (broken || status < 0 || S_ISDIR(info.st_mode)) {
+    host_calls.close(fd);
+    if (broken) return interrupted();
+    return status < 0 ? error_number(error, Service::info) : errors::access_denied;
+  }
+  handle = handle_of(fd);
+  return 0;
+}
+
 }  // namespace
 
 std::uint16_t open_file(const char* name, Handle& handle) {
@@ -109,18 +125,9 @@ std::uint16_t open_file(const char* name, Handle& handle) {
   const long fd = guarded([&] { return host_calls.open(name, O_RDONLY | O_CLOEXEC, 0); }, broken);
   if (broken) return interrupted();
   if (fd < 0) return open_error(name, errno);
-  // A directory opens on POSIX; refuse it here as access denied rather than
-  // failing at the first read.
-  struct stat info;
-  const long status = guarded([&] { return host_calls.fstat(static_cast<int>(fd), &info); }, broken);
-  const int error = errno;
-  if (broken || status < 0 || S_ISDIR(info.st_mode)) {
-    host_calls.close(static_cast<int>(fd));
-    if (broken) return interrupted();
-    return status < 0 ? error_number(error, Service::info) : errors::access_denied;
-  }
-  handle = handle_of(static_cast<int>(fd));
-  return 0;
+  // A directory opens for reading on POSIX: refused here rather than failing
+  // at the first read.
+  return handle_unless_directory(static_cast<int>(fd), handle);
 }
 
 std::uint16_t create_file(const char* name, Handle& handle) {
@@ -129,8 +136,10 @@ std::uint16_t create_file(const char* name, Handle& handle) {
       guarded([&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
   if (broken) return interrupted();
   if (fd < 0) return error_number(errno, Service::create);
-  handle = handle_of(static_cast<int>(fd));
-  return 0;
+  // Most hosts refuse to open a directory for writing (EISDIR), but some WASI
+  // runtimes open it, and its first write would fail as an invalid handle:
+  // refused here too, so that the create fails as it does everywhere.
+  return handle_unless_directory(static_cast<int>(fd), handle);
 }
 
 std::uint16_t device_info(Handle handle, bool& character_device) {

@@ -226,29 +226,29 @@ TEST_P(FibOrder, FileStatementsInProgramOrder) {
 }
 
 // read_input: open, is it a directory, the read of the number and the one
-// that finds the end of the file, close. write_result: create, disk or
-// device, the digits, close.
+// that finds the end of the file, close. write_result: create, is it a
+// directory, disk or device, the digits, close.
 INSTANTIATE_TEST_SUITE_P(Runs, FibOrder,
                          ::testing::Values(Trace{"480",
                                                  "oirrx"
-                                                 "ci" +
+                                                 "cii" +
                                                      std::string(100, 'w') + "x"},
                                            Trace{"3",
                                                  "oirrx"
-                                                 "ciwx"},
+                                                 "ciiwx"},
                                            Trace{"1",
                                                  "oirrx"
-                                                 "ciwx"
-                                                 "ciwx"},
+                                                 "ciiwx"
+                                                 "ciiwx"},
                                            Trace{"2",
                                                  "oirrx"
-                                                 "ciwx"
-                                                 "ciwx"},
+                                                 "ciiwx"
+                                                 "ciiwx"},
                                            Trace{"65537",
                                                  "oirrx"
-                                                 "cix"},
+                                                 "ciix"},
                                            Trace{"7 ",
                                                  "oirx"
-                                                 "ciwwx"}));
+                                                 "ciiwwx"}));
 
 }  // namespace

@@ -2,8 +2,9 @@
 // arrange for a test. Natively, or under a cross build's emulator, that is
 // this build's own programs and everything; with TEST_PROGRAM_RUNNER set, a
 // runner runs another host's build of each program in its place (Windows
-// programs under Wine, WASI programs under node) and says itself, once, what
-// it cannot arrange and why (asked with `--cannot`).
+// programs under Wine, WASI programs under node's WASI or an in-memory one)
+// and says itself, once, what it cannot arrange and why (asked with
+// `--cannot`).
 #pragma once
 
 #include <optional>

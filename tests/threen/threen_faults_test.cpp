@@ -29,6 +29,7 @@ const Expected calls_of_a_run[] = {
     {Service::open, at::open_input, nullptr, nullptr},     // input.txt
     {Service::info, at::open_input, nullptr, nullptr},     // input.txt is not a directory
     {Service::create, at::open_output, nullptr, nullptr},  // output.txt
+    {Service::info, at::open_output, "", ""},              // output.txt is not a directory
     {Service::info, at::open_output, "", ""},              // output.txt: disk or device
     {Service::read, at::read_statement, "", ""},           // the one read statement: "7"
     {Service::read, at::read_statement, "", ""},           // and the end of file that ends the token

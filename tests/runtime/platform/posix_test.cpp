@@ -3,10 +3,12 @@
 // failures mapped to the system's error numbers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,46 @@ TEST(HostErrors, FullDiskReportedAtCloseIsDiskFull) {
     EXPECT_EQ(runtime::io_status, c.status) << "errno " << c.error;
     EXPECT_EQ(dir.read("output.txt"), "5") << "errno " << c.error;
   }
+}
+
+// Some hosts (a WASI runtime with its files in memory, say) let a directory
+// be opened for writing, where others refuse with EISDIR. The program must
+// not get a handle whose first write fails as an invalid handle (6): the
+// create itself is access denied (5), as everywhere, and the descriptor is
+// given back.
+TEST(HostErrors, DirectoryOpenedForWritingIsAccessDenied) {
+  static std::vector<int> opened, closed;
+  opened.clear();
+  closed.clear();
+  host_calls.open = [](const char* path, int flags, mode_t mode) {
+    // What such a host gives: the directory itself, whatever was asked.
+    const int fd = (flags & O_CREAT) != 0 ? system_calls.open(path, O_RDONLY | O_CLOEXEC, 0)
+                                          : system_calls.open(path, flags, mode);
+    opened.push_back(fd);
+    return fd;
+  };
+  host_calls.close = [](int fd) {
+    closed.push_back(fd);
+    return system_calls.close(fd);
+  };
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "output.txt");
+  const std::string output = (dir.path() / "output.txt").string();
+
+  platform::Handle handle = 0;
+  EXPECT_EQ(platform::create_file(output.c_str(), handle), errors::access_denied);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_GE(opened[0], 0);
+  EXPECT_EQ(closed, opened);
+
+  // And so through the text files: output.txt is not open, with 5.
+  runtime::io_status = 0;
+  runtime::TextFile file{};
+  runtime::bind_file(file, output);
+  runtime::open_write(file);
+  host_calls = system_calls;
+  EXPECT_EQ(runtime::io_status, errors::access_denied);
+  EXPECT_EQ(file.mode, runtime::mode_closed);
 }
 
 TEST(HostErrors, InterruptedCallsWithoutABreakAreRetried) {
