@@ -21,6 +21,7 @@
 
 #include "tests/fib/oracle_table.h"
 #include "tests/support/process.h"
+#include "tests/support/samples.h"
 #if TRIANGLE_ORACLE
 #include "tests/triarea/oracle_triangle.h"
 #endif
@@ -66,7 +67,7 @@ std::string shown(const std::optional<std::string>& file) {
 }
 
 std::int64_t uniform(std::mt19937& random, std::int64_t low, std::int64_t high) {
-  return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  return samples::uniform(random, low, high);
 }
 
 // Where each program reports the two failures every one of them can meet.
@@ -219,7 +220,10 @@ TEST(ManyRuns, EachLeavesWhatItLeavesAlone) {
     for (PlannedRun& run : runs_of(program, runs_per_program(), random)) runs.push_back(run);
   }
   // Mixed, so that every program runs beside every other.
-  std::shuffle(runs.begin(), runs.end(), random);
+  for (std::size_t i = runs.size(); i > 1; --i) {
+    std::swap(runs[i - 1],
+              runs[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(i) - 1))]);
+  }
 
   std::vector<std::unique_ptr<TempDir>> dirs;
   for (const PlannedRun& run : runs) {
