@@ -268,6 +268,39 @@ TEST_F(Win32Host, ReportIsWrittenAfterPendingConsoleOutput) {
   EXPECT_EQ(dir.read("console.txt"), "15" + testing_support::report(106, {0x0010, 0x001F}));
 }
 
+// The report goes out a byte at a time; the first byte the standard output
+// refuses ends it, so what arrives is a prefix of the line, never a line with
+// a hole. The status is the same.
+int refused_byte = 0;  // 1-based, among the writes to the standard output
+
+BOOL WINAPI refusing_one_byte(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
+  static int writes = 0;
+  if (file == GetStdHandle(STD_OUTPUT_HANDLE) && ++writes == refused_byte) {
+    *done = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
+  return system_calls.write_file(file, buffer, count, done, o);
+}
+
+TEST_F(Win32Host, ReportIsWholeOrAPrefixWhicheverByteFails) {
+  const std::string console = path("console.txt");
+  const std::string whole = testing_support::report(106, {0x0010, 0x001F});
+  for (const int byte : {1, 2, 5, 32, 33}) {
+    refused_byte = byte;
+    EXPECT_EXIT(
+        {
+          send_standard_output_to(console);
+          init_frame();
+          host_calls.write_file = refusing_one_byte;
+          run_error(106, {0x0010, 0x001F});
+        },
+        ::testing::ExitedWithCode(106), "")
+        << "byte " << byte;
+    EXPECT_EQ(dir.read("console.txt"), whole.substr(0, byte - 1)) << "byte " << byte;
+  }
+}
+
 TEST_F(Win32Host, HaltEndsQuietlyWithTheStatus) {
   const std::string console = path("console.txt");
   EXPECT_EXIT(
