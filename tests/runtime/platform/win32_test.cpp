@@ -322,6 +322,15 @@ BOOL WINAPI capturing_ctrl_handler(PHANDLER_ROUTINE routine, BOOL add) {
   return TRUE;
 }
 
+// The standard input becomes a pipe whose writer never writes: a read of it
+// waits until it is cancelled.
+void input_from_a_pipe_nobody_writes() {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  CreatePipe(&read_end, &write_end, nullptr, 0);
+  SetStdHandle(STD_INPUT_HANDLE, read_end);
+}
+
 // Calls the control handler on a thread of its own, as Windows does.
 void press(DWORD event) {
   const HANDLE thread = CreateThread(
@@ -387,10 +396,7 @@ TEST_F(Win32Host, ClosedConsoleIsAUserBreak) {
     EXPECT_EXIT(
         {
           static volatile std::uint8_t flag = 0;
-          HANDLE read_end = nullptr;
-          HANDLE write_end = nullptr;
-          CreatePipe(&read_end, &write_end, nullptr, 0);
-          SetStdHandle(STD_INPUT_HANDLE, read_end);
+          input_from_a_pipe_nobody_writes();
           host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
           init_frame();
           platform::record_break_key(flag);
@@ -436,10 +442,7 @@ TEST_F(Win32Host, RecordedBreakKeyOnlySetsTheFlag) {
 TEST_F(Win32Host, UserBreakEndsABlockedRead) {
   EXPECT_EXIT(
       {
-        HANDLE read_end = nullptr;
-        HANDLE write_end = nullptr;
-        CreatePipe(&read_end, &write_end, nullptr, 0);
-        SetStdHandle(STD_INPUT_HANDLE, read_end);
+        input_from_a_pipe_nobody_writes();
         host_calls.set_console_ctrl_handler = capturing_ctrl_handler;
         init_frame();
         CreateThread(
