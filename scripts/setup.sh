@@ -101,13 +101,9 @@ done
 # The npm packages of the groups named, once the Debian packages (npm among
 # them) are in.
 install_npm_packages() {
-  local group folder
+  local group
   for group in "$@"; do
-    [ -n "${npm_folders[$group]:-}" ] || continue
-    folder="$(dirname "$0")/../${npm_folders[$group]}"
-    cmp -s "$folder/package-lock.json" "$folder/node_modules/.installed-package-lock.json" && continue
-    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error &&
-      cp package-lock.json node_modules/.installed-package-lock.json)
+    [ -z "${npm_folders[$group]:-}" ] || "$(dirname "$0")/npm-ci" "$(dirname "$0")/../${npm_folders[$group]}"
   done
 }
 if [ ${#missing[@]} -eq 0 ] && [ ${#roots[@]} -eq 0 ]; then
