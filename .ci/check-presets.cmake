@@ -1,7 +1,10 @@
 # cmake -P .ci/check-presets.cmake: CMakePresets.json has, for every CPU of
 # cmake/cpus.txt and for no other name, a configure preset that inherits
 # "cross", a build preset and a test preset (inheriting "emulated") of that
-# configure preset, and a workflow preset of the three, all named by the CPU.
+# configure preset, and a workflow preset of the three, all named by the CPU;
+# and its end-to-end tests: a test preset CPU-programs that inherits
+# "programs" and runs the CPU's programs through its build's runner, and a
+# workflow preset of that name that builds the release tree and runs them.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 include(${source_dir}/cmake/cpus.cmake)
@@ -57,6 +60,22 @@ foreach(cpu IN LISTS cpus)
   endforeach()
   if(NOT "${name_0};${name_1};${name_2}" STREQUAL "${cpu};${cpu};${cpu}")
     list(APPEND problems "no workflow preset \"${cpu}\" of the configure, build and test presets \"${cpu}\"")
+  endif()
+  set(programs ${cpu}-programs)
+  preset_field(base testPresets ${programs} inherits)
+  preset_field(runner testPresets ${programs} environment TEST_PROGRAM_RUNNER)
+  preset_field(dir testPresets ${programs} environment TEST_PROGRAMS_DIR)
+  if(NOT base STREQUAL "programs" OR NOT runner STREQUAL "\${sourceDir}/build/${cpu}/run-under-qemu"
+     OR NOT dir STREQUAL "\${sourceDir}/build/${cpu}/bin")
+    list(APPEND problems "no test preset \"${programs}\" that inherits \"programs\" with TEST_PROGRAM_RUNNER "
+                         "\${sourceDir}/build/${cpu}/run-under-qemu and TEST_PROGRAMS_DIR \${sourceDir}/build/${cpu}/bin")
+  endif()
+  foreach(step 0 1 2)
+    preset_field(name_${step} workflowPresets ${programs} steps ${step} name)
+  endforeach()
+  if(NOT "${name_0};${name_1};${name_2}" STREQUAL "release;release;${programs}")
+    list(APPEND problems "no workflow preset \"${programs}\" of the configure and build presets \"release\" "
+                         "and the test preset \"${programs}\"")
   endif()
 endforeach()
 

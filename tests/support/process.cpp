@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "tests/support/reaper.h"
 
 namespace testing_support {
 
@@ -92,9 +97,16 @@ void as_from_a_shell() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// Forks with fd 1 and 2 captured; `child` must not return. `parent` runs once
-// the child has exec'd another program or ended: either closes the child's
-// end of a pipe, and only then does this process read the end of it.
+// Forks with fd 1 and 2 captured and /dev/null as fd 0; `child` must not
+// return. `parent` runs once the child has exec'd another program or ended:
+// either closes the child's end of a pipe, and only then does this process
+// read the end of it.
+//
+// The pipes' reader threads start after the fork and end before this returns:
+// a test binary that runs under qemu-user must not fork while it has a second
+// thread, as a child forked then can hang for good inside the emulator, on a
+// lock of the emulator's that the other thread held at the fork. Tests that
+// run programs from many threads run natively (tests/CMakeLists.txt).
 Outcome fork_captured(const std::function<void()>& child, const std::function<void(int)>& parent) {
   PipeReader out, err;
   int exec_notice[2];
@@ -103,6 +115,9 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    setpgid(0, 0);
+    const int null_input = open("/dev/null", O_RDONLY);
+    dup2(null_input, 0);
     dup2(out.write_end(), 1);
     dup2(err.write_end(), 2);
     dup2(exec_notice[1], 3);
@@ -112,6 +127,7 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
     child();
     _exit(254);
   }
+  watch_child(pid);
   close(exec_notice[1]);
   out.start();
   err.start();
@@ -122,13 +138,31 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
     parent(pid);
   }
   close(exec_notice[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  const int status = end_child(pid);
   return Outcome{decode(status), out.finish(), err.finish()};
 }
 
 }  // namespace
+
+void watch_child(int pid) {
+  // Set here too, as the child may not have run yet.
+  setpgid(pid, pid);
+  reaper::watch(pid);
+}
+
+int end_child(int pid) {
+  siginfo_t ended;
+  while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  // Unreaped, the child still holds its group's number: nothing else can
+  // have it.
+  kill(-pid, SIGKILL);
+  reaper::forget(pid);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
 
 std::string program_path(const std::string& name) { return std::string(PROGRAMS_DIR) + "/" + name; }
 
@@ -142,13 +176,10 @@ Outcome launch(const char* runner, const std::string& name, const std::filesyste
                const std::vector<std::string>& env, const std::function<void()>& prepare,
                const std::function<void(int pid)>& while_running) {
   const std::string path = program_path(name);
-  // A cross build runs its programs under the emulator that runs its tests. A
-  // runner gets the entries of `env` as arguments before the program's path,
-  // and keeps this process's environment.
-  const char* emulator = program_emulator();
+  // A runner gets the entries of `env` as arguments before the program's
+  // path, and keeps this process's environment.
   std::vector<char*> argv;
   std::vector<char*> envp;
-  if (*emulator != '\0') argv.push_back(const_cast<char*>(emulator));
   if (runner != nullptr) {
     argv.push_back(const_cast<char*>(runner));
     for (const std::string& entry : env) argv.push_back(const_cast<char*>(entry.c_str()));
@@ -161,9 +192,6 @@ Outcome launch(const char* runner, const std::string& name, const std::filesyste
   envp.push_back(nullptr);
   return fork_captured(
       [&] {
-        const int null_input = open("/dev/null", O_RDONLY);
-        dup2(null_input, 0);
-        close(null_input);
         if (chdir(dir.c_str()) != 0) _exit(253);
         if (prepare) prepare();
         execve(argv[0], argv.data(), envp.data());
@@ -223,16 +251,43 @@ char state_of(int pid) {
 
 bool has_ended(int pid) { return state_of(pid) == 'Z'; }
 
-// Whether process `pid` sleeps in a system call that opens or reads a file.
-// Before a program opens input.txt nothing it does can sleep, so this is
-// input.txt: a FIFO without a writer, or without data. Under an emulator the
-// emulator makes the host's call on the program's behalf, so the numbers are
-// the host kernel's (HOST_CALL_*, from the build).
+// Whether `path` names input.txt.
+bool is_input(std::string_view path) {
+  constexpr std::string_view input = "input.txt";
+  return path == input || (path.ends_with(input) && path[path.size() - input.size() - 1] == '/');
+}
+
+// The string at `address` in process `pid`'s memory.
+std::string string_at(int pid, unsigned long long address) {
+  const int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return "";
+  // Not past its page, which may be the last one mapped.
+  const long page = sysconf(_SC_PAGESIZE);
+  char text[256] = {};
+  const auto size = std::min<unsigned long long>(sizeof text - 1, page - address % page);
+  const ssize_t n = pread(memory, text, size, static_cast<off_t>(address));
+  close(memory);
+  return n > 0 ? std::string(text, strnlen(text, static_cast<std::size_t>(n))) : "";
+}
+
+// Whether process `pid` sleeps in opening or reading input.txt: a FIFO
+// without a writer, or without data. A runner's process may sleep in reading
+// something else first (a shell script, the output of a command it runs), so
+// the call's file is checked: the path opened, or the file of the handle
+// read. Under an emulator the emulator makes the host's call on the program's
+// behalf: the call and its arguments are this host's.
 bool blocked_in_input(int pid) {
   if (state_of(pid) != 'S') return false;
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream syscall(proc + "/syscall");
   long number = -1;
-  return syscall >> number && (number == HOST_CALL_OPENAT || number == HOST_CALL_READ);
+  unsigned long long arguments[2];
+  if (!(syscall >> number >> std::hex >> arguments[0] >> arguments[1])) return false;
+  if (number == SYS_openat) return is_input(string_at(pid, arguments[1]));
+  if (number != SYS_read) return false;
+  std::error_code error;
+  return is_input(
+      std::filesystem::read_symlink(proc + "/fd/" + std::to_string(arguments[0]), error).string());
 }
 
 // Waits, as long as it takes, until `ready` holds or process `pid` has ended.
@@ -255,9 +310,10 @@ void wait_for_break_handler(int pid) {
   // Every signal that a program takes as a user break.
   constexpr unsigned long long break_signals =
       1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
-  // An emulator catches every signal from its start, for the program it runs;
-  // but every program opens input.txt only once its handlers are in place.
-  if (*program_emulator() != '\0') {
+  // A runner's process (an emulator, or a script that becomes one) catches
+  // signals of its own from its start; but every program opens input.txt
+  // only once its handlers are in place.
+  if (program_runner() != nullptr) {
     wait_until(pid, [&] { return has_open(pid, "input.txt") || blocked_in_input(pid); });
     return;
   }

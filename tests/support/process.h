@@ -1,5 +1,10 @@
 // Running programs and program bodies in child processes, in scratch
 // directories, with their status and output captured.
+//
+// Every child leads a process group of its own, so that it ends with all it
+// started in turn: once it has ended, what is left of its group is killed,
+// and should this process end first (a crash, a time-out), its reaper
+// (reaper.h) kills the group.
 #pragma once
 
 #include <filesystem>
@@ -47,8 +52,17 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
 
 // Forks; the child changes to `dir` and runs `body`, which must end the
 // process (a return counts as status 254). Children start with every signal at
-// its default action and none blocked, as from a user's shell.
+// its default action and none blocked, as from a user's shell, and with
+// /dev/null as standard input.
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
+
+// For a child started otherwise, as the leader of a new process group: puts it
+// under the reaper's watch.
+void watch_child(int pid);
+
+// Waits until child `pid` (watched) has ended, kills what is left of its
+// group and reaps it: its wait status.
+int end_child(int pid);
 
 // Each wait below lasts as long as it takes, or until process `pid` has
 // ended: a program that never gets there hangs the test, which its time
