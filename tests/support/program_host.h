@@ -1,10 +1,9 @@
 // The host that runs the programs in the end-to-end tests, and what it can
-// arrange for a test. Natively, or under a cross build's emulator, that is
-// this build's own programs and everything; with TEST_PROGRAM_RUNNER set, a
-// runner runs another host's build of each program in its place (Windows
-// programs under Wine, WASI programs under node's WASI or an in-memory one)
-// and says itself, once, what it cannot arrange and why (asked with
-// `--cannot`).
+// arrange for a test. By default that is this build's own programs and
+// everything; with TEST_PROGRAM_RUNNER set, a runner runs another host's build
+// of each program in its place (Windows programs under Wine, WASI programs
+// under node's WASI or an in-memory one, a foreign CPU's under qemu-user) and
+// says itself, once, what it cannot arrange and why (asked with `--cannot`).
 #pragma once
 
 #include <optional>
