@@ -31,11 +31,11 @@ using namespace testing_support;
 namespace {
 
 // How many runs of each program, and how many run at once. MANY_RUNS is the
-// build's: a few hundred, fewer where every program runs under an emulator
-// or with sanitizers (SMALL_TEST_SAMPLES). Another host's programs under a
-// runner start slowly (Wine takes some 0.3 s to start one), so there the test
-// keeps to a few seconds with 10 runs of each program, 8 at once: still every
-// kind of input below, and runs of one program beside runs of another.
+// build's: a few hundred, fewer with sanitizers (SMALL_TEST_SAMPLES).
+// Another host's programs under a runner start slowly (Wine takes some 0.3 s
+// to start one, qemu-user a tenth of that), so there the test keeps to a few
+// seconds with 10 runs of each program, 8 at once: still every kind of input
+// below, and runs of one program beside runs of another.
 int runs_per_program() { return program_runner() == nullptr ? MANY_RUNS : 10; }
 unsigned at_once() { return program_runner() == nullptr ? 16 : 8; }
 
