@@ -29,6 +29,8 @@ if(WIN32)
   set(doc_destination .)
 else()
   set(doc_destination ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
+  # Many folders of inputs on a Slurm cluster, beside the programs.
+  install(PROGRAMS scripts/slurm-many DESTINATION ${program_destination} COMPONENT programs)
   add_subdirectory(man)
   install(FILES README.md DESTINATION ${doc_destination} COMPONENT documentation)
   # What a Debian package carries besides: its copyright and changelog beside
@@ -59,7 +61,8 @@ current directory and writes one result to output.txt:
 They take no arguments and print nothing when they succeed. A failure prints
 one line naming a run-time error number, which is also the exit status. The
 output is byte for byte that of the original programs, which ran on a 16-bit
-console system.")
+console system. slurm-many runs one of them over a folder of inputs on a
+Slurm cluster.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)
@@ -68,7 +71,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # without it CPack asks the build machine's dpkg.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Static programs depend on nothing.
+# Static programs depend on nothing; slurm-many needs Slurm's commands.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS slurm-client)
 
 include(CPack)

@@ -34,6 +34,10 @@ declare -A groups=(
   # http.server the README serves the page with. The page itself needs the
   # wasi group; its test is one of the release build's, which needs tests.
   [web]="nodejs npm chromium python3"
+  # A Slurm cluster of one node, this machine, on which the test of
+  # scripts/slurm-many runs it: the controller, the node's daemon, the
+  # commands and munge, which authenticates them.
+  [slurm]="slurmctld slurmd slurm-client munge"
   # CI's bare root (.ci/bare-root): the bootstrapper.
   [bare-root]="mmdebstrap"
   # The packages, with the groups programs, windows and wasi (and each
