@@ -111,11 +111,12 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
   PipeReader out, err;
   int exec_notice[2];
   if (pipe2(exec_notice, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const int reaper = reaper::pipe_for_child();
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    setpgid(0, 0);
+    reaper::watch_own_group(reaper);
     const int null_input = open("/dev/null", O_RDONLY);
     dup2(null_input, 0);
     dup2(out.write_end(), 1);
@@ -127,7 +128,6 @@ Outcome fork_captured(const std::function<void()>& child, const std::function<vo
     child();
     _exit(254);
   }
-  watch_child(pid);
   close(exec_notice[1]);
   out.start();
   err.start();

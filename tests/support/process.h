@@ -56,8 +56,10 @@ Outcome run_program_with(const std::string& name, const std::filesystem::path& d
 // /dev/null as standard input.
 Outcome run_in_child(const std::filesystem::path& dir, const std::function<void()>& body);
 
-// For a child started otherwise, as the leader of a new process group: puts it
-// under the reaper's watch.
+// For a child spawned otherwise, as the leader of a new process group, that
+// runs a program which ends by itself: puts it under the reaper's watch. (A
+// child that runs the test's own code puts itself under it as it starts:
+// reaper::watch_own_group.)
 void watch_child(int pid);
 
 // Waits until child `pid` (watched) has ended, kills what is left of its

@@ -3,6 +3,7 @@
 // killed by its reaper.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -50,27 +51,39 @@ TEST(Children, WhatAChildLeavesRunningEndsWithIt) {
   EXPECT_TRUE(ends(std::stoi(outcome.out))) << "the child's child still runs";
 }
 
-// A test process killed while its child runs: a child that has started a
-// process of its own kills the test process (its parent) with SIGKILL, which
-// leaves it no moment to clean up.
+// Writes `pid` to file `name`, which appears whole.
+void write_pid(const char* name, int pid) {
+  std::ofstream(std::string(name) + ".part") << pid;
+  std::rename((std::string(name) + ".part").c_str(), name);
+}
+
+// A test process killed while its child runs: the child kills the test
+// process (its parent) with SIGKILL, which leaves it no moment to clean up,
+// as nearly the first thing it does, while the parent may still be busy with
+// the fork that started it. Then the child starts a process of its own.
 TEST(Children, WhatRunsWhenTheTestProcessIsKilledEnds) {
   TempDir dir;
   const Outcome test_process = run_in_child(dir.path(), [] {
     run_in_child(".", [] {
-      const int idler = start_idler();
-      std::ofstream("pids.part") << getpid() << ' ' << idler;
-      std::rename("pids.part", "pids");
+      const std::string pid = std::to_string(getpid());
+      const int file = open("child", O_WRONLY | O_CREAT | O_EXCL, 0600);
+      [[maybe_unused]] const ssize_t n = write(file, pid.data(), pid.size());
       kill(getppid(), SIGKILL);
+      write_pid("idler", start_idler());
       alarm(300);
       for (;;) pause();
     });
     _exit(0);
   });
   ASSERT_EQ(test_process.status, 128 + SIGKILL);
-  int child = 0, idler = 0;
-  ASSERT_TRUE(std::ifstream(dir.path() / "pids") >> child >> idler);
+  int child = 0;
+  ASSERT_TRUE(std::ifstream(dir.path() / "child") >> child);
   EXPECT_TRUE(ends(child)) << "the child still runs";
-  EXPECT_TRUE(ends(idler)) << "the child's child still runs";
+  // Ended, the child starts nothing more: an idler it started is on file.
+  int idler = 0;
+  if (std::ifstream(dir.path() / "idler") >> idler) {
+    EXPECT_TRUE(ends(idler)) << "the child's child still runs";
+  }
 }
 
 }  // namespace

@@ -92,6 +92,19 @@ void send(Record record) {
 
 void watch(int group) { send(group); }
 
+int pipe_for_child() {
+  const std::lock_guard<std::mutex> held(lock);
+  return reaper_pipe();
+}
+
+void watch_own_group(int pipe) {
+  setpgid(0, 0);
+  const Record record = getpid();
+  while (write(pipe, &record, sizeof record) < 0) {
+    if (errno != EINTR) _exit(125);
+  }
+}
+
 void forget(int group) { send(-group); }
 
 }  // namespace testing_support::reaper

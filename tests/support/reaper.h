@@ -9,7 +9,20 @@
 namespace testing_support::reaper {
 
 // Kills process group `group` should this process end before forget(group).
+// Called by the parent, after its child has started: for a child that runs
+// only a program that ends by itself.
 void watch(int group);
+
+// Before a fork: the pipe to this process's reaper, for the child to call
+// watch_own_group() with.
+int pipe_for_child();
+
+// First of all in a child forked after pipe_for_child(): makes it the leader
+// of a new process group and puts the group on the watch before a line of the
+// child's own runs, so that nothing it does (ending this process, say) can
+// come first. Only system calls: the parent may have other threads. A child
+// that cannot reach the reaper ends at once, with status 125.
+void watch_own_group(int pipe);
 
 // Takes `group` off the watch: call it before its leader is reaped, while the
 // group's number cannot yet be another's.

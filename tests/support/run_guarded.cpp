@@ -10,12 +10,14 @@
 #include <cstdio>
 
 #include "tests/support/process.h"
+#include "tests/support/reaper.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: run_guarded COMMAND [ARGUMENT...]\n");
     return 2;
   }
+  const int reaper = testing_support::reaper::pipe_for_child();
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
@@ -23,12 +25,11 @@ int main(int argc, char** argv) {
     return 125;
   }
   if (pid == 0) {
-    setpgid(0, 0);
+    testing_support::reaper::watch_own_group(reaper);
     execvp(argv[1], argv + 1);
     std::perror(argv[1]);
     _exit(127);
   }
-  testing_support::watch_child(pid);
   const int status = testing_support::end_child(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
