@@ -15,9 +15,9 @@ const field = (id) => document.getElementById(id);
 const noteWithoutFile = field('input-note').textContent;
 let loaded = null; // a file loaded as input.txt, { name, bytes }: its bytes run as they are
 let ranFrom = null; // the form of the run whose results are shown
-let lazy = 0; // the timer of the hexadecimal view's and the link's update
-let saved = Promise.resolve(); // the link's last update
-let links = 0; // so that only the latest update writes the link
+let followTimer = 0; // the timer of the hexadecimal view's and the link's update
+let fragmentWritten = Promise.resolve(); // the latest write of the form into the URL's fragment
+let fragmentWrites = 0; // writes begun: only the latest one writes the fragment
 
 // The form's state: all there is to a run, and what a link keeps.
 function formState() {
@@ -79,9 +79,9 @@ function noteLink(note) {
 
 // Writes the form into the fragment; resolves once written.
 async function saveLink(state) {
-  const number = ++links;
+  const number = ++fragmentWrites;
   const { fragment, complete } = await toFragment(state);
-  if (number !== links) return;
+  if (number !== fragmentWrites) return;
   history.replaceState(null, '', `#${fragment}`);
   const over = () => (state.file?.bytes.length ?? new TextEncoder().encode(state.text).length) > inputLimit;
   noteLink(complete ? '' : over() ? 'input.txt is over 1 MB: a link to this form leaves it out.'
@@ -91,12 +91,12 @@ async function saveLink(state) {
 // The hexadecimal view and the link follow the form once typing pauses:
 // with 1 MB in input.txt, either costs more than a keystroke may.
 function follow() {
-  clearTimeout(lazy);
-  lazy = 0;
+  clearTimeout(followTimer);
+  followTimer = 0;
   const state = formState();
   showInput(state);
-  saved = saveLink(state);
-  return saved;
+  fragmentWritten = saveLink(state);
+  return fragmentWritten;
 }
 
 // Whatever changed the form: the results say whether they are still its
@@ -104,8 +104,8 @@ function follow() {
 function changed() {
   if (ranFrom) results.markEarlier(!sameRun(formState(), ranFrom));
   field('input-hex').setAttribute('aria-busy', 'true');
-  clearTimeout(lazy);
-  lazy = setTimeout(follow, 100);
+  clearTimeout(followTimer);
+  followTimer = setTimeout(follow, 100);
 }
 
 // Loads a file as input.txt; null goes back to typed text, `text` when
@@ -233,7 +233,7 @@ function listen() {
     load(event.dataTransfer.files[0]);
   });
   field('copy-link').addEventListener('click', () => {
-    copy((lazy ? follow() : saved).then(() => location.href), field('link-copied'));
+    copy((followTimer ? follow() : fragmentWritten).then(() => location.href), field('link-copied'));
   });
   addEventListener('hashchange', openLink);
 }

@@ -1,5 +1,8 @@
-// Runs one program in its own thread, so that the page answers while it
-// works; the page starts a new worker for every run and ends the old one.
+// Runs a program in a thread of its own, so that the page answers while it
+// works; each run makes a new instance here. The page (runner.js) keeps one
+// started worker spare: a run takes it, and once the run is over the worker
+// is the next spare, or is ended if another already is. A run stopped before
+// its end ends its worker.
 // Message in: the compiled module, input.txt's bytes (null: no input.txt)
 // and the environment. Message out: the exit status, or the crash that
 // ended the run instead; standard output; output.txt (null: not created).
