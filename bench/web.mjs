@@ -32,7 +32,10 @@ const { serve } = await import(join(root, 'tests/web/server.mjs'));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 const limit = 1024 * 1024;
-const cases = [['threen', '7'], ['fibbig', '32767'], ['fibsmall', '32767'], ['triarea', '0 0 3 0 0 4']];
+const { programs } = await import(join(siteDir, 'programs.js'));
+// Each program on the page's example, the Fibonacci programs at their largest n.
+const largest = { fibbig: '32767', fibsmall: '32767' };
+const cases = programs.map(({ name, example }) => [name, largest[name] ?? example.trimEnd()]);
 
 // Milliseconds from a click on Run to the first frame after the results.
 const timeRun = (page) => page.evaluate(() => new Promise((resolve) => {

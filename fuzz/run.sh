@@ -22,7 +22,13 @@ fuzz() {
     "$scratch/$1" "fuzz/corpus/$1" >"$scratch/$1.log" 2>&1
 }
 
-targets=(read_long real_to_text threen fibbig fibsmall triarea)
+# Every fuzz target the build made (fuzz/CMakeLists.txt).
+targets=()
+for fuzzer in "$build"/bin/*_fuzzer; do
+  [ -x "$fuzzer" ] || { echo "no fuzz targets in $build/bin" >&2; exit 1; }
+  fuzzer=${fuzzer##*/}
+  targets+=("${fuzzer%_fuzzer}")
+done
 declare -A runs=()
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done

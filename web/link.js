@@ -2,10 +2,11 @@
 // same form: URL search parameters, with input.txt deflated and in
 // base64url, which keeps 1 MB of non-ASCII text, or of any bytes that
 // pack, to a link browsers keep.
+import { programs } from './programs.js';
 
 export const inputLimit = 1024 * 1024; // the largest input.txt a run or a link takes, in bytes
 export const linkLimit = 1000000; // the longest fragment written, in characters: browsers drop longer URLs
-const programs = ['threen', 'fibbig', 'fibsmall', 'triarea'];
+const programNames = programs.map(({ name }) => name);
 const lineEnds = ['crlf', 'lf'];
 
 // The stream's bytes, or an error once they pass `limit`.
@@ -64,7 +65,7 @@ export async function toFragment({ program, text, ends, exists, environment, fil
 export async function fromFragment(fragment) {
   const params = new URLSearchParams(fragment);
   const state = {
-    program: params.get('program') ?? programs[0],
+    program: params.get('program') ?? programNames[0],
     text: params.get('input'),
     ends: params.get('ends') ?? lineEnds[0],
     exists: params.get('exists') !== 'no',
@@ -72,7 +73,7 @@ export async function fromFragment(fragment) {
     file: null,
     large: params.get('large') === 'yes',
   };
-  if (!programs.includes(state.program) || !lineEnds.includes(state.ends)) throw new Error('no such form');
+  if (!programNames.includes(state.program) || !lineEnds.includes(state.ends)) throw new Error('no such form');
   if (params.has('file')) {
     state.file = { name: params.get('name') ?? 'the link', bytes: await inflate(fromBase64url(params.get('file'))) };
   } else if (params.has('text')) {

@@ -3,13 +3,14 @@ import { hexadecimal } from './bytes.js';
 import { copy } from './clipboard.js';
 import { fromFragment, inputLimit, toFragment } from './link.js';
 import * as results from './results.js';
+import { programs } from './programs.js';
 import { prepare, run, stop } from './runner.js';
 
 const previewLength = 128; // the bytes of input.txt shown in hexadecimal
 
 // What the input holds when a program is picked and the input is still an
 // example: something each program can run on.
-const examples = { threen: '7\n', fibbig: '100\n', fibsmall: '500\n', triarea: '0 0 3 0 0 4\n' };
+const examples = Object.fromEntries(programs.map(({ name, example }) => [name, example]));
 const form = document.getElementById('run-form');
 const field = (id) => document.getElementById(id);
 const noteWithoutFile = field('input-note').textContent;
@@ -188,6 +189,12 @@ function refuseFrame() {
   document.querySelector('main').replaceChildren(document.querySelector('h1'), notice);
 }
 
+// The menu of programs, each by its name and what it computes.
+function listPrograms() {
+  field('program').replaceChildren(...programs.map(({ name, title }) => Object.assign(document.createElement('option'),
+    { value: name, textContent: `${name}: ${title}` })));
+}
+
 function listen() {
   field('program').addEventListener('change', () => {
     if (!loaded && (field('input').value === '' || Object.values(examples).includes(field('input').value))) {
@@ -241,11 +248,12 @@ function listen() {
 if (window.top !== window) {
   refuseFrame();
 } else {
+  listPrograms();
   listen();
   await openLink();
   form.setAttribute('aria-busy', 'false');
   prepare(field('program').value);
   // Keeps the site for offline use; without it (no HTTPS, say) the page
   // still works, online.
-  navigator.serviceWorker?.register('sw.js').catch(() => {});
+  navigator.serviceWorker?.register('sw.js', { type: 'module' }).catch(() => {});
 }

@@ -1,12 +1,14 @@
-// The service worker: keeps the whole site, the four programs included, so
+// The service worker: keeps the whole site, every program included, so
 // that after one visit the page opens and every program runs with the
 // network off. Every request goes to the network first, so that a new
 // version of the site is the one a visit gets; the kept copy answers only
 // when the network does not.
+import { programs } from './programs.js';
+
 const cacheName = 'batchfour';
 const site = ['./', 'index.html', 'style.css', 'icon.svg', 'manifest.json', 'page.js', 'link.js', 'runner.js',
   'results.js', 'reports.js', 'clipboard.js', 'bytes.js', 'numbers.js', 'triangle.js', 'worker.js', 'wasi.js',
-  'threen.wasm', 'fibbig.wasm', 'fibsmall.wasm', 'triarea.wasm'];
+  'programs.js', ...programs.map(({ name }) => `${name}.wasm`)];
 const kept = new Set(site.map((path) => new URL(path, self.registration.scope).href));
 
 self.addEventListener('install', (event) => {

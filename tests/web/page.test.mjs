@@ -13,6 +13,7 @@ import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promis
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -28,7 +29,11 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
 const limit = 1024 * 1024; // the largest input.txt the page runs
-const programs = ['threen', 'fibbig', 'fibsmall', 'triarea'];
+// The site's programs (its programs.js), each with the input.txt the form
+// holds for it first.
+const { programs: sitePrograms } = siteDir
+  ? await import(pathToFileURL(join(siteDir, 'programs.js'))) : { programs: [] };
+const programs = sitePrograms.map(({ name }) => name);
 
 let server;
 let context;
@@ -616,7 +621,7 @@ test('after one visit, the page opens and every program runs with the network of
   assert.deepEqual(kept, ['', ...files].sort());
   site.close();
   site.closeAllConnections(); // the network is off
-  const examples = { threen: '1', fibbig: '100', fibsmall: '500', triarea: '0 0 3 0 0 4' };
+  const examples = Object.fromEntries(sitePrograms.map(({ name, example }) => [name, example.trimEnd()]));
   for (const when of ['offline', 'reloaded offline']) {
     if (when === 'reloaded offline') {
       const response = await page.reload();
