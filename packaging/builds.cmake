@@ -4,12 +4,31 @@
 # in PACKAGE_OUTPUT_DIR beside SHA256SUMS, which lists them.
 #
 # The same commit gives the same bytes wherever and whenever it is built: the
-# programs hold no path of the source or build trees (cmake/reproducible.cmake),
+# programs hold no path of the source or build trees (reproducible.cmake),
 # every time the packages record is SOURCE_DATE_EPOCH, and each archive holds
-# its members in a fixed order with fixed owners and modes.
-include(cmake/release_build.cmake)
+# its members in a fixed order with fixed owners and modes (zip_folder.py).
+include(ExternalProject)
 
 set(PACKAGE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packages CACHE PATH "Where the packages are written")
+set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
+
+# A Release build without tests, named `name`, in a tree of its own; the
+# arguments after the name are its cache settings, then those of
+# ExternalProject_Add (an empty one is lost on the way: a build that installs
+# nothing says so with a command that does nothing).
+function(add_release_build name)
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    BUILD_ALWAYS ON
+    # One build at a time, its output shown as it comes: each build runs
+    # its own parallel jobs already.
+    USES_TERMINAL_CONFIGURE ON
+    USES_TERMINAL_BUILD ON
+    USES_TERMINAL_INSTALL ON
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_TESTING=OFF
+               -DCMAKE_PROJECT_INCLUDE=${packaging_dir}/reproducible.cmake ${ARGN})
+endfunction()
 
 # SOURCE_DATE_EPOCH as the environment gives it, or else the time of the
 # source tree's last commit. A tree without its git history has no time of its
@@ -69,10 +88,10 @@ foreach(cpu IN LISTS cpus)
 endforeach()
 
 # Zips the folder FOLDER in PARENT as PACKAGE_OUTPUT_DIR/FOLDER.zip, given the
-# three as arguments (cmake/zip_folder.py).
+# three as arguments (zip_folder.py).
 find_program(PYTHON3 python3 REQUIRED)
 set(zip_folder ${CMAKE_COMMAND} -E make_directory ${PACKAGE_OUTPUT_DIR}
-    COMMAND ${with_epoch} ${PYTHON3} ${CMAKE_SOURCE_DIR}/cmake/zip_folder.py)
+    COMMAND ${with_epoch} ${PYTHON3} ${packaging_dir}/zip_folder.py)
 
 # The Windows programs' install in a folder of the zip's name, stripped: strip
 # writes the time into a program's header, SOURCE_DATE_EPOCH where it is set.
@@ -93,9 +112,11 @@ add_release_build(zip_web -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasm3
 list(APPEND packages ${web_folder}.zip)
 list(APPEND package_builds zip_web)
 
-# SHA256SUMS, once every package is built.
+# SHA256SUMS, once every package is built: a line for each, as sha256sum
+# prints them, so that `sha256sum --check SHA256SUMS` checks them.
 add_custom_target(sha256sums ALL
-  COMMAND ${CMAKE_COMMAND} -DDIR=${PACKAGE_OUTPUT_DIR} "-DFILES=${packages}" -P ${CMAKE_SOURCE_DIR}/cmake/sha256sums.cmake
+  COMMAND sh -c "sha256sum \"$@\" >SHA256SUMS" sh ${packages}
+  WORKING_DIRECTORY ${PACKAGE_OUTPUT_DIR}
   VERBATIM)
 add_dependencies(sha256sums ${package_builds})
 

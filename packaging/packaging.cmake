@@ -1,6 +1,13 @@
-# What an install adds to the programs: on Windows the folder that the zip
-# holds, elsewhere what CPack makes a Debian package of.
-# `cmake --workflow --preset package` builds every package (cmake/packages.cmake).
+# The packages, everything about them in this folder. In the packages' own
+# build (BUILD_PACKAGES, `cmake --workflow --preset package`) this makes
+# every package, each from a build of its own (builds.cmake). In every other
+# build it says what an install adds to the programs, which is what each
+# package holds: on Windows the folder that the zip holds, elsewhere what
+# CPack makes a Debian package of.
+if(BUILD_PACKAGES)
+  include(${CMAKE_CURRENT_LIST_DIR}/builds.cmake)
+  return()
+endif()
 
 # Compresses `files` at build time, as `target`, and installs them into
 # `destination` as NAME.gz in `component`; -n keeps the name and time stamp
@@ -24,7 +31,7 @@ endfunction()
 
 if(WIN32)
   # One folder: the programs, a README.txt that Notepad shows as lines, the docs.
-  configure_file(packaging/README.txt.in README.txt NEWLINE_STYLE CRLF @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt NEWLINE_STYLE CRLF @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION . COMPONENT documentation)
   set(doc_destination .)
 else()
@@ -35,9 +42,9 @@ else()
   install(FILES README.md DESTINATION ${doc_destination} COMPONENT documentation)
   # What a Debian package carries besides: its copyright and changelog beside
   # the docs, and the lintian checks it fails on purpose, each with its reason.
-  install(FILES packaging/copyright DESTINATION ${doc_destination} COMPONENT debian)
-  install_gzipped(changelog ${doc_destination} debian packaging/changelog)
-  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${doc_destination} COMPONENT debian)
+  install_gzipped(changelog ${doc_destination} debian ${CMAKE_CURRENT_LIST_DIR}/changelog)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME ${PROJECT_NAME} COMPONENT debian)
 endif()
 # Under docs/, so that the README's links to them hold.
