@@ -3,6 +3,7 @@
 // the break key and the console bindings remain.
 #include "fib/console.h"
 
+#include "runtime/errors.h"
 #include "runtime/frame.h"
 #include "runtime/platform.h"
 
@@ -23,7 +24,7 @@ void act_on_break() {
   for (const std::uint8_t byte : {'^', 'C', '\r', '\n'}) {
     if (!platform::console_write(byte)) break;
   }
-  halt(255);
+  halt(errors::user_break);
 }
 
 std::uint16_t read_keyboard(TextFile& f) {

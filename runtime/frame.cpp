@@ -63,7 +63,7 @@ void write_report() {
 }
 
 void on_user_break() {
-  if (!terminating) halt(255);
+  if (!terminating) halt(errors::user_break);
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 // What a report means, in plain words: the error's cause as the table of
-// run-time errors gives it (README.md), and what the program had just done
-// at the check point (docs/locations.md). Only the errors a run in this
-// page can end with are here; the others need a host it does not have.
-
-const causes = {
-  2: 'input.txt not found',
-  106: 'invalid whole number in input.txt',
-  207: 'invalid floating-point operation (for example the square root of a negative number)',
-};
+// run-time errors gives it (causes.js, which the build makes from
+// runtime/errors.def), and what the program had just done at the check point
+// (docs/locations.md). Only the errors a run in this page can end with are
+// here; the others need a host it does not have.
+import { causes } from './causes.js';
 
 const checkPoints = {
   '0010:0019': 'opening input.txt',

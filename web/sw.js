@@ -7,8 +7,8 @@ import { programs } from './programs.js';
 
 const cacheName = 'batchfour';
 const site = ['./', 'index.html', 'style.css', 'icon.svg', 'manifest.json', 'page.js', 'link.js', 'runner.js',
-  'results.js', 'reports.js', 'clipboard.js', 'bytes.js', 'numbers.js', 'triangle.js', 'worker.js', 'wasi.js',
-  'programs.js', ...programs.map(({ name }) => `${name}.wasm`)];
+  'results.js', 'reports.js', 'causes.js', 'clipboard.js', 'bytes.js', 'numbers.js', 'triangle.js', 'worker.js',
+  'wasi.js', 'programs.js', ...programs.map(({ name }) => `${name}.wasm`)];
 const kept = new Set(site.map((path) => new URL(path, self.registration.scope).href));
 
 self.addEventListener('install', (event) => {

@@ -177,15 +177,19 @@ const hex = (text) => Array.from(Buffer.from(text, 'latin1'),
 const size = (bytes) => (bytes === null ? 'not created' : bytes.length === 0 ? 'empty (0 bytes)'
   : `${bytes.length} byte${bytes.length === 1 ? '' : 's'}`);
 
-// A report's line in plain words starts with the cause from README.md's
-// table of run-time errors and the check point's place from
-// docs/locations.md's.
-const readme = await readFile(join(sourceDir ?? '', 'README.md'), 'utf8').catch(() => '');
+// A report's line in plain words starts with the error's cause as
+// runtime/errors.def gives it, each RUN_TIME_ERROR(number, name, page,
+// cause, ...) with its texts as C strings, and the check point's place from
+// docs/locations.md's table.
+const errors = await readFile(join(sourceDir ?? '', 'runtime/errors.def'), 'utf8').catch(() => '');
 const locations = await readFile(join(sourceDir ?? '', 'docs/locations.md'), 'utf8').catch(() => '');
-const causes = Object.fromEntries(Array.from(readme.matchAll(/^\| (\d+) \| (.+) \|$/gm), ([, n, cause]) => [n, cause]));
+const causes = Object.fromEntries(Array.from(
+  errors.matchAll(/^RUN_TIME_ERROR\((\d+),\s*\w+,\s*\w+,\s*((?:"(?:[^"\\]|\\.)*"\s*)+),/gm),
+  ([, n, strings]) => [n, strings.match(/"(?:[^"\\]|\\.)*"/g).map((string) => JSON.parse(string)).join('')]));
 const places = Object.fromEntries(Array.from(locations.matchAll(/^\| ([0-9A-F]{4}:[0-9A-F]{4}) \| [^|]+ \| ([^|]+) \|/gm),
   ([, location, place]) => [location, place.trim().replace(/`/g, '')]));
 function meaningOf(report) {
+  assert.ok(Object.keys(causes).length > 0, 'runtime/errors.def: no RUN_TIME_ERROR(number, name, page, "cause", ...)');
   const [, number, location] = /^Runtime error (\d+) at ([0-9A-F:]+)\./.exec(report) ?? [];
   return number && `Error ${Number(number)}: ${causes[Number(number)]}. At ${location}, after ${places[location]}`;
 }
