@@ -180,9 +180,10 @@ const size = (bytes) => (bytes === null ? 'not created' : bytes.length === 0 ? '
 // A report's line in plain words starts with the error's cause as
 // runtime/errors.def gives it, each RUN_TIME_ERROR(number, name, page,
 // cause, ...) with its texts as C strings, and the check point's place from
-// docs/locations.md's table.
+// the table of docs/locations.md under its marker.
 const errors = await readFile(join(sourceDir ?? '', 'runtime/errors.def'), 'utf8').catch(() => '');
-const locations = await readFile(join(sourceDir ?? '', 'docs/locations.md'), 'utf8').catch(() => '');
+const locations = (await readFile(join(sourceDir ?? '', 'docs/locations.md'), 'utf8').catch(() => ''))
+  .split('\n<!-- check points:')[1] ?? '';
 const causes = Object.fromEntries(Array.from(
   errors.matchAll(/^RUN_TIME_ERROR\((\d+),\s*\w+,\s*\w+,\s*((?:"(?:[^"\\]|\\.)*"\s*)+),/gm),
   ([, n, strings]) => [n, strings.match(/"(?:[^"\\]|\\.)*"/g).map((string) => JSON.parse(string)).join('')]));
@@ -190,6 +191,7 @@ const places = Object.fromEntries(Array.from(locations.matchAll(/^\| ([0-9A-F]{4
   ([, location, place]) => [location, place.trim().replace(/`/g, '')]));
 function meaningOf(report) {
   assert.ok(Object.keys(causes).length > 0, 'runtime/errors.def: no RUN_TIME_ERROR(number, name, page, "cause", ...)');
+  assert.ok(Object.keys(places).length > 0, 'docs/locations.md: no table of check points after "<!-- check points: ..."');
   const [, number, location] = /^Runtime error (\d+) at ([0-9A-F:]+)\./.exec(report) ?? [];
   return number && `Error ${Number(number)}: ${causes[Number(number)]}. At ${location}, after ${places[location]}`;
 }
