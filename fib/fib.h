@@ -38,17 +38,17 @@ struct Program {
     check_io(here.at(0x003F));
   }
 
-  // Only the low 16 bits of n, read as signed, count, except that n = 1 and
-  // n = 2 are recognised on all 32 bits and written at once.
+  // Only the low 16 bits of n, read as a signed m, count, except that n = 1
+  // and n = 2 are recognised on all 32 bits and written at once.
   static void compute_fibonacci() {
     runtime::check_stack(here.at(0x0046), sizeof(std::int16_t));
     if (n == 1 || n == 2) {
       result_digits[0] = 1;
       write_result();
     }
-    const auto pass_limit = static_cast<std::int16_t>(n);
-    if (pass_limit < 3) return;
-    fibonacci_digits(static_cast<std::uint16_t>(pass_limit), result_digits, digit_capacity, work);
+    const auto m = static_cast<std::int16_t>(n);
+    if (m < 3) return;
+    fibonacci_digits(static_cast<std::uint16_t>(m), result_digits, digit_capacity, work);
   }
 
   // output.txt is created here and nowhere else; one write statement per

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace fuzz_check {
+namespace fuzz_test {
 
 inline void require(bool holds, const char* property) {
   if (holds) return;
@@ -12,4 +12,4 @@ inline void require(bool holds, const char* property) {
   std::abort();
 }
 
-}  // namespace fuzz_check
+}  // namespace fuzz_test

@@ -12,7 +12,7 @@
 #include "fuzz/number_model.h"
 #include "fuzz/program_harness.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 
 namespace {
 
@@ -79,16 +79,16 @@ void require_result(const std::string& output, int m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_harness::init();
+  fuzz_test::init();
   build_table();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input{data, size};
-  const fuzz_harness::Run r = fuzz_harness::run(input, fib_target.program);
-  fuzz_harness::require_clean_end(r);
-  const fuzz_model::Read n = fuzz_model::read_number(input, 0);
+  const fuzz_test::Run r = fuzz_test::run(input, fib_target.program);
+  fuzz_test::require_clean_end(r);
+  const fuzz_test::Read n = fuzz_test::read_number(input, 0);
   if (!n.valid) {
     require(r.status == 106 && !r.output, "a bad number ends with 106 before output.txt exists");
     return 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fuzz_model {
+namespace fuzz_test {
 
 namespace {
 
@@ -64,4 +64,4 @@ Read read_number(std::span<const std::uint8_t> input, std::size_t offset) {
   return {valid ? value : 0, valid, start + token.size()};
 }
 
-}  // namespace fuzz_model
+}  // namespace fuzz_test

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace fuzz_model {
+namespace fuzz_test {
 
 struct Read {
   std::int32_t value;
@@ -21,4 +21,4 @@ Read read_number(std::span<const std::uint8_t> input, std::size_t offset);
 // The token rules alone, for a token of 1 to 32 bytes.
 bool parse_number(std::span<const std::uint8_t> token, std::int32_t& value);
 
-}  // namespace fuzz_model
+}  // namespace fuzz_test

@@ -14,7 +14,7 @@
 
 #include "fuzz/check.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 
 // The fuzzer's coverage counters: one section, bounded by the linker.
 extern "C" {
@@ -22,7 +22,7 @@ extern std::uint8_t __start___sancov_cntrs[] __attribute__((weak));
 extern std::uint8_t __stop___sancov_cntrs[] __attribute__((weak));
 }
 
-namespace fuzz_harness {
+namespace fuzz_test {
 
 namespace {
 
@@ -161,4 +161,4 @@ void require_clean_end(const Run& r) {
           "a failed run writes one report line with its status");
 }
 
-}  // namespace fuzz_harness
+}  // namespace fuzz_test

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace fuzz_harness {
+namespace fuzz_test {
 
 struct Run {
   int signal;                         // the signal that ended it, or 0
@@ -29,4 +29,4 @@ Run run(std::span<const std::uint8_t> input, void (*program)(), const char* engi
 // with exactly one report line naming its status.
 void require_clean_end(const Run& r);
 
-}  // namespace fuzz_harness
+}  // namespace fuzz_test

@@ -10,7 +10,7 @@
 #include "runtime/number_text.h"
 #include "runtime/text_file.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 
 namespace {
 
@@ -42,7 +42,7 @@ void check_parse_alone(std::span<const std::uint8_t> data) {
   if (token.empty()) return;
   std::int32_t got = 0, want = 0;
   const bool ok = runtime::parse_long(token.data(), static_cast<std::uint16_t>(token.size()), got);
-  require(ok == fuzz_model::parse_number(token, want), "parse_long accepts what the model accepts");
+  require(ok == fuzz_test::parse_number(token, want), "parse_long accepts what the model accepts");
   require(!ok || got == want, "parse_long gives the model's value");
 }
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runtime::TextFile f = input_file();
   std::size_t offset = 0;
   for (;;) {
-    const fuzz_model::Read want = fuzz_model::read_number(source, offset);
+    const fuzz_test::Read want = fuzz_test::read_number(source, offset);
     const std::int32_t got = runtime::read_long(f);
     require(got == want.value, "read_long gives the model's value");
     require(runtime::io_status == (want.valid ? 0 : 106), "read_long sets 106 exactly for bad tokens");

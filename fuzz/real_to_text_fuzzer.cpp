@@ -11,7 +11,7 @@
 #include "reals/engine.h"
 #include "reals/real_to_text.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 using namespace reals;
 
 namespace {

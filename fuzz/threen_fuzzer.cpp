@@ -7,18 +7,18 @@
 #include "fuzz/program_harness.h"
 #include "threen/threen.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_harness::init();
+  fuzz_test::init();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input{data, size};
-  const fuzz_harness::Run r = fuzz_harness::run(input, threen::run);
-  fuzz_harness::require_clean_end(r);
-  const fuzz_model::Read n = fuzz_model::read_number(input, 0);
+  const fuzz_test::Run r = fuzz_test::run(input, threen::run);
+  fuzz_test::require_clean_end(r);
+  const fuzz_test::Read n = fuzz_test::read_number(input, 0);
   if (!n.valid) {
     require(r.status == 106 && r.output == "", "a bad number ends with 106 and an empty output.txt");
     return 0;

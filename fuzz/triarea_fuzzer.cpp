@@ -14,7 +14,7 @@
 #include "reals/engine.h"
 #include "triarea/triarea.h"
 
-using fuzz_check::require;
+using fuzz_test::require;
 
 namespace {
 
@@ -27,7 +27,7 @@ Input read_six(std::span<const std::uint8_t> input) {
   Input in{true, {}};
   std::size_t offset = 0;
   for (std::int32_t& number : in.numbers) {
-    const fuzz_model::Read r = fuzz_model::read_number(input, offset);
+    const fuzz_test::Read r = fuzz_test::read_number(input, offset);
     if (!r.valid) return {false, {}};
     number = r.value;
     offset = r.next;
@@ -53,7 +53,7 @@ long double printed_area(const std::string& output) {
   return std::strtold(output.c_str(), nullptr);
 }
 
-void check_area(const fuzz_harness::Run& r, const std::int32_t (&n)[6]) {
+void check_area(const fuzz_test::Run& r, const std::int32_t (&n)[6]) {
   const std::int32_t sides[3] = {squared_length(n[2], n[3], n[0], n[1]),
                                  squared_length(n[2], n[3], n[4], n[5]),
                                  squared_length(n[4], n[5], n[0], n[1])};
@@ -81,16 +81,16 @@ void check_area(const fuzz_harness::Run& r, const std::int32_t (&n)[6]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_harness::init();
+  fuzz_test::init();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input{data, size};
-  const fuzz_harness::Run r = fuzz_harness::run(input, triarea::run, "N");
-  fuzz_harness::require_clean_end(r);
+  const fuzz_test::Run r = fuzz_test::run(input, triarea::run, "N");
+  fuzz_test::require_clean_end(r);
   if (reals::init_hardware_engine() != nullptr) {
-    const fuzz_harness::Run x87 = fuzz_harness::run(input, triarea::run, "Y");
+    const fuzz_test::Run x87 = fuzz_test::run(input, triarea::run, "Y");
     require(x87.status == r.status && x87.out == r.out && x87.output == r.output,
             "both engines end the same way with the same output.txt");
   }

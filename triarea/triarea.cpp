@@ -18,7 +18,7 @@ namespace {
 
 constexpr Module here{0x0030};
 
-constexpr std::uint32_t single_two = 0x40000000;  // 2.0 as a single-precision constant
+constexpr std::uint32_t two_as_single = 0x40000000;  // 2.0, a single-precision constant's bits
 
 std::int32_t x1, y1, x2, y2, x3, y3;
 Real80 side_a, side_b, side_c, half_perimeter, area;
@@ -61,7 +61,7 @@ void run() {
   side_a = side_length(wrapping_sub(y2, y1), wrapping_sub(x2, x1));
   side_b = side_length(wrapping_sub(y2, y3), wrapping_sub(x2, x3));
   side_c = side_length(wrapping_sub(y3, y1), wrapping_sub(x3, x1));
-  half_perimeter = div_real(add_real(add_real(side_a, side_b), side_c), real_from_single(single_two));
+  half_perimeter = div_real(add_real(add_real(side_a, side_b), side_c), real_from_single(two_as_single));
   Real80 t = sub_real(half_perimeter, side_a);
   t = mul_real(t, half_perimeter);
   t = mul_real(t, sub_real(half_perimeter, side_b));

@@ -25,8 +25,8 @@ static int32_t read_n(void) {
 static void compute(int32_t n) {
   older_digits[0] = newer_digits[0] = 1;
   if (n == 1 || n == 2) result_digits[0] = 1;
-  const int pass_limit = (int16_t)n;
-  for (int pass = 3; pass <= pass_limit; ++pass) {
+  const int m = (int16_t)n;  // as docs/fib.md names it
+  for (int pass = 3; pass <= m; ++pass) {
     memset(result_digits, 0, DIGIT_CAPACITY);
     unsigned carry = 0;
     for (int p = 0; p < DIGIT_CAPACITY; ++p) {

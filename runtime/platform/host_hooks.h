@@ -19,9 +19,9 @@ long guarded(Call call, bool& broken) {
                       &call, broken);
 }
 
-// What a service returns after a break: the program ends, unless it is
-// ending already and only the service is given up.
-std::uint16_t interrupted();
+// Ends the program for the user break that cut a service short; when it is
+// ending already, only the service is given up, with what this returns.
+std::uint16_t end_by_user_break();
 
 // The number for an errno value that only this host has; general_failure for
 // any other.

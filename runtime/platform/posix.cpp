@@ -101,7 +101,7 @@ long guarded_call(long (*call)(void* context), void* context, bool& broken) {
   return result;
 }
 
-std::uint16_t interrupted() {
+std::uint16_t end_by_user_break() {
   break_requested = 0;
   const sigset_t unblock = set_of(break_signals);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);

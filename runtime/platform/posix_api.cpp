@@ -36,8 +36,8 @@ HostCalls host_calls = system_calls;
 
 namespace {
 
+using host_hooks::end_by_user_break;
 using host_hooks::guarded;
-using host_hooks::interrupted;
 using posix_api::host_calls;
 
 // Maps errno at the failure site, before anything can overwrite it.
@@ -111,7 +111,7 @@ std::uint16_t handle_unless_directory(int fd, Handle& handle) {
   const int error = errno;
   if (broken || status < 0 || S_ISDIR(info.st_mode)) {
     host_calls.close(fd);
-    if (broken) return interrupted();
+    if (broken) return end_by_user_break();
     return status < 0 ? error_number(error, Service::info) : errors::access_denied;
   }
   handle = handle_of(fd);
@@ -123,7 +123,7 @@ std::uint16_t handle_unless_directory(int fd, Handle& handle) {
 std::uint16_t open_file(const char* name, Handle& handle) {
   bool broken;
   const long fd = guarded([&] { return host_calls.open(name, O_RDONLY | O_CLOEXEC, 0); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (fd < 0) return open_error(name, errno);
   // A directory opens for reading on POSIX: refused here rather than failing
   // at the first read.
@@ -134,7 +134,7 @@ std::uint16_t create_file(const char* name, Handle& handle) {
   bool broken;
   const long fd =
       guarded([&] { return host_calls.open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (fd < 0) return error_number(errno, Service::create);
   // Most hosts refuse to open a directory for writing (EISDIR), but some WASI
   // runtimes open it, and its first write would fail as an invalid handle:
@@ -146,7 +146,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
   struct stat info;
   bool broken;
   const long status = guarded([&] { return host_calls.fstat(fd_of(handle), &info); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (status < 0) return error_number(errno, Service::info);
   character_device = S_ISCHR(info.st_mode);
   return 0;
@@ -155,7 +155,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
 std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& done) {
   bool broken;
   const long got = guarded([&] { return host_calls.read(fd_of(handle), buffer, count); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (got < 0) return error_number(errno, Service::read);
   done = static_cast<std::uint16_t>(got);
   return 0;
@@ -168,7 +168,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
     bool broken;
     const long put =
         guarded([&] { return host_calls.write(fd_of(handle), buffer + done, count - done); }, broken);
-    if (broken) return interrupted();
+    if (broken) return end_by_user_break();
     if (put < 0) {
       const int error = errno;
       // A full disk, a quota reached or a file size limit takes what it can:
@@ -187,7 +187,7 @@ std::uint16_t close_handle(Handle handle) {
   const long status = guarded([&] { return host_calls.close(fd_of(handle)); }, broken);
   // The descriptor is gone after close whatever it reports; an interrupted
   // close is not retried.
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (status < 0 && errno != EINTR) return error_number(errno, Service::close);
   return 0;
 }

@@ -24,7 +24,7 @@ long guarded_call(long (*call)(void* context), void* context, bool& broken) {
 }
 
 // Never called: no call is ever broken off.
-std::uint16_t interrupted() { return errors::general_failure; }
+std::uint16_t end_by_user_break() { return errors::general_failure; }
 
 // A path outside the directories the runtime granted is refused like any
 // other file the program may not open.

@@ -90,10 +90,10 @@ unsigned free_slot() {
   return slot;
 }
 
-// The name as the system's wide characters, in the code page of the A calls.
-const wchar_t* wide_name(const char* name) {
-  static wchar_t wide[name_capacity];
-  return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, name_capacity) != 0 ? wide : nullptr;
+// The name in UTF-16, the W calls' characters, read in the code page of the A calls.
+const wchar_t* utf16_name(const char* name) {
+  static wchar_t utf16[name_capacity];
+  return MultiByteToWideChar(CP_ACP, 0, name, -1, utf16, name_capacity) != 0 ? utf16 : nullptr;
 }
 
 std::atomic<bool> break_requested{false};
@@ -132,7 +132,7 @@ BOOL WINAPI on_control(DWORD event) {
 }
 
 // The user break ends the program; during termination it only abandons the call.
-std::uint16_t interrupted() {
+std::uint16_t end_by_user_break() {
   break_requested = false;
   user_break();
   return errors::general_failure;
@@ -158,18 +158,18 @@ auto guarded(Call call, bool& broken) {
 std::uint16_t open_slot(const char* name, DWORD access, DWORD disposition, Handle& handle) {
   const unsigned slot = free_slot();
   if (slot == std::size(files)) return errors::no_free_handle;
-  const wchar_t* wide = wide_name(name);
-  if (wide == nullptr) return error_number(GetLastError());
+  const wchar_t* utf16 = utf16_name(name);
+  if (utf16 == nullptr) return error_number(GetLastError());
   bool broken;
   const HANDLE file = guarded(
       [&] {
-        return host_calls.create_file(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+        return host_calls.create_file(utf16, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
       },
       broken);
   if (broken) {
     if (file != nullptr && file != INVALID_HANDLE_VALUE) host_calls.close_handle(file);
-    return interrupted();
+    return end_by_user_break();
   }
   if (file == INVALID_HANDLE_VALUE) return error_number(GetLastError());
   files[slot] = file;
@@ -195,7 +195,7 @@ std::uint16_t device_info(Handle handle, bool& character_device) {
         return host_calls.get_file_type(host_handle(handle));
       },
       broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return error_number(GetLastError());
   character_device = type == FILE_TYPE_CHAR;
   return 0;
@@ -206,7 +206,7 @@ std::uint16_t read_file(Handle handle, std::uint8_t* buffer, std::uint16_t count
   bool broken;
   const BOOL ok = guarded(
       [&] { return host_calls.read_file(host_handle(handle), buffer, count, &got, nullptr); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   // A pipe whose writer has gone is at its end, as on other hosts.
   if (!ok && GetLastError() != ERROR_BROKEN_PIPE) return error_number(GetLastError());
   done = ok ? static_cast<std::uint16_t>(got) : 0;
@@ -225,7 +225,7 @@ std::uint16_t write_file(Handle handle, const std::uint8_t* buffer, std::uint16_
                                        &put, nullptr);
         },
         broken);
-    if (broken) return interrupted();
+    if (broken) return end_by_user_break();
     done = static_cast<std::uint16_t>(done + put);
     if (!ok) {
       // A full disk takes what it can: a short write. A full device has failed.
@@ -245,7 +245,7 @@ std::uint16_t close_handle(Handle handle) {
   if (handle >= first_file_handle) files[handle - first_file_handle] = nullptr;
   bool broken;
   const BOOL ok = guarded([&] { return host_calls.close_handle(file); }, broken);
-  if (broken) return interrupted();
+  if (broken) return end_by_user_break();
   return ok ? 0 : error_number(GetLastError());
 }
 

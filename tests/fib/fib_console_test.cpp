@@ -11,7 +11,7 @@
 #include "runtime/frame.h"
 #include "tests/support/process.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

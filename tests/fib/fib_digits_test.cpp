@@ -9,7 +9,7 @@
 #include "tests/fib/oracle_table.h"
 #include "tests/fib/pass_oracle.h"
 
-using namespace fib_testing;
+using namespace fib_test;
 
 namespace {
 

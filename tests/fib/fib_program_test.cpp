@@ -14,8 +14,8 @@
 #include "tests/fib/oracle_table.h"
 #include "tests/support/process.h"
 
-using namespace testing_support;
-using namespace fib_testing;
+using namespace support_test;
+using namespace fib_test;
 
 namespace {
 

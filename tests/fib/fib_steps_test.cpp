@@ -15,8 +15,8 @@
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 
-using namespace testing_support;
-using namespace fib_testing;
+using namespace support_test;
+using namespace fib_test;
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "tests/fib/pass_oracle.h"
 #include "tests/support/samples.h"
 
-namespace fib_testing {
+using namespace support_test;
+
+namespace fib_test {
 
 std::vector<std::uint16_t> sample_m(unsigned count) {
   std::mt19937 random(20261213);
@@ -67,4 +69,4 @@ std::string fast_text(std::uint16_t m, std::uint16_t capacity) {
   return as_text(digits);
 }
 
-}  // namespace fib_testing
+}  // namespace fib_test

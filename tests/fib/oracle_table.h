@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fib_testing {
+namespace fib_test {
 
 // Seeded samples of m (1-32767) and n (all 32-bit values), the same every run.
 std::vector<std::uint16_t> sample_m(unsigned count);
@@ -31,4 +31,4 @@ std::string expected_output(std::int32_t n, TextOf text_of) {
   return m < 3 ? std::string() : text_of(static_cast<std::uint16_t>(m));
 }
 
-}  // namespace fib_testing
+}  // namespace fib_test

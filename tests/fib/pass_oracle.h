@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fib_testing {
+namespace fib_test {
 
 class PassOracle {
  public:
@@ -62,4 +62,4 @@ inline std::string as_text(const std::vector<std::uint8_t>& digits) {
   return text;
 }
 
-}  // namespace fib_testing
+}  // namespace fib_test

@@ -5,7 +5,7 @@
 
 #include "tests/reals/oracle_real.h"
 
-namespace fixed_cases {
+namespace reals_test::fixed_cases {
 
 reals::Real80 nearest(std::string_view value) {
   std::string v(value);
@@ -43,4 +43,4 @@ reals::Real80 nearest(std::string_view value) {
   return oracle::to_bits(x);
 }
 
-}  // namespace fixed_cases
+}  // namespace reals_test::fixed_cases

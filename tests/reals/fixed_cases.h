@@ -7,7 +7,7 @@
 
 #include "reals/real80.h"
 
-namespace fixed_cases {
+namespace reals_test::fixed_cases {
 
 // The Real80 nearest to a value written as "-0", "inf", "-inf", "nan", "2^70",
 // a decimal such as "-2.675", or a fraction such as "2/3".
@@ -71,4 +71,4 @@ inline constexpr Case cases[] = {
     {"0.049", 0, 1, "0.0"},
 };
 
-}  // namespace fixed_cases
+}  // namespace reals_test::fixed_cases

@@ -11,7 +11,7 @@
 
 #include "reals/real80.h"
 
-namespace fixed_engines {
+namespace reals_test::fixed_engines {
 
 struct Engine {
   const char* name;
@@ -45,7 +45,7 @@ class OnEachEngine : public ::testing::TestWithParam<Engine> {
   void SetUp() override { start(GetParam()); }
 };
 
-}  // namespace fixed_engines
+}  // namespace reals_test::fixed_engines
 
 #define INSTANTIATE_ON_EACH_ENGINE(suite) \
   INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(fixed_engines::engines), fixed_engines::name)

@@ -9,6 +9,9 @@
 #include "tests/reals/oracle_text.h"
 #include "tests/support/samples.h"
 
+using namespace support_test;
+using namespace reals_test;
+
 namespace {
 
 using fixed_engines::OnEachEngine;

@@ -8,13 +8,15 @@
 #include "tests/reals/fixed_engines.h"
 #include "tests/support/process.h"
 
+using namespace reals_test;
+
 namespace {
 
 using fixed_engines::OnEachEngine;
 using reals::Real80;
 using runtime::io_status;
 using runtime::TextFile;
-using testing_support::TempDir;
+using support_test::TempDir;
 
 class FixedText : public OnEachEngine {
  protected:

@@ -7,6 +7,8 @@
 #include "tests/reals/fixed_cases.h"
 #include "tests/reals/oracle_text.h"
 
+using namespace reals_test;
+
 namespace {
 
 using oracle::from_long;

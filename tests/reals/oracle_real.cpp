@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace oracle {
+namespace reals_test::oracle {
 namespace {
 
 constexpr int significand_bits = 64;
@@ -156,4 +156,4 @@ mpz_class integer_of(const Value& v) {
   return v.negative ? mpz_class(-m) : m;
 }
 
-}  // namespace oracle
+}  // namespace reals_test::oracle

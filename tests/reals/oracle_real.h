@@ -10,7 +10,7 @@
 
 #include "reals/real80.h"
 
-namespace oracle {
+namespace reals_test::oracle {
 
 // (-1)^negative * significand * 2^exponent. A non-zero value's significand has
 // exactly 64 bits; zero has significand 0. The exponent is unbounded: the
@@ -50,4 +50,4 @@ int compare(const Value& a, const Value& b);  // -1, 0, 1
 // The exact integer value of an integral v.
 mpz_class integer_of(const Value& v);
 
-}  // namespace oracle
+}  // namespace reals_test::oracle

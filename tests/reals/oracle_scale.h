@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace oracle {
+namespace reals_test::oracle {
 
 inline int sample_count(int base) {
   const char* scale = std::getenv("TRIAREA_ORACLE_SCALE");
   return scale == nullptr ? base : base * std::max(1, std::atoi(scale));
 }
 
-}  // namespace oracle
+}  // namespace reals_test::oracle

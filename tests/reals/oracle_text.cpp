@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace oracle {
+namespace reals_test::oracle {
 namespace {
 
 constexpr int digit_count = 18;
@@ -138,4 +138,4 @@ std::string fixed_field(reals::Real80 x, int width, int decimals) {
   return field;
 }
 
-}  // namespace oracle
+}  // namespace reals_test::oracle

@@ -7,7 +7,7 @@
 #include "reals/real80.h"
 #include "tests/reals/oracle_real.h"
 
-namespace oracle {
+namespace reals_test::oracle {
 
 // Ti = 10^(8 * 2^i) rounded to nearest, derived from the exact power.
 Value power_of_ten(int i);
@@ -27,4 +27,4 @@ std::string text(reals::Real80 x, int n);
 std::string text(reals::Real80 x, const Decimal& decimal, int n);   // decimal = decimal_of(x)
 std::string fixed_field(reals::Real80 x, int width, int decimals);  // write_fixed's bytes
 
-}  // namespace oracle
+}  // namespace reals_test::oracle

@@ -11,6 +11,9 @@
 #include "tests/reals/oracle_text.h"
 #include "tests/support/samples.h"
 
+using namespace support_test;
+using namespace reals_test;
+
 namespace {
 
 using reals::Real80;

@@ -17,6 +17,9 @@
 #include "tests/reals/x87_host.h"
 #include "tests/support/samples.h"
 
+using namespace support_test;
+using namespace reals_test;
+
 namespace {
 
 using reals::exponent_bias;

@@ -15,6 +15,8 @@
 #include "tests/reals/x87_host.h"
 #include "tests/support/process.h"
 
+using namespace reals_test;
+
 namespace {
 
 using reals::Real80;
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Environment, ChoiceTest, testing::ValuesIn(choices),
 
 // --- Exceptions ------------------------------------------------------------
 
-namespace at = testing_support::check_points::arithmetic;
+namespace at = support_test::check_points::arithmetic;
 
 struct Fault {
   const char* name;
@@ -161,8 +163,8 @@ TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
   const char* engine = GetParam().engine;
   const Fault& fault = GetParam().fault;
   if (*engine == 'Y' && reals::init_hardware_engine() == nullptr) GTEST_SKIP() << "no x87 unit";
-  testing_support::TempDir dir;
-  const testing_support::Outcome outcome = testing_support::run_in_child(dir.path(), [&] {
+  support_test::TempDir dir;
+  const support_test::Outcome outcome = support_test::run_in_child(dir.path(), [&] {
     runtime::init_frame();
     init_with(engine);
     if (fault.control != 0) reals::fp_control = fault.control;
@@ -170,7 +172,7 @@ TEST_P(FaultTest, EndsWithTheErrorAtTheOperation) {
     runtime::halt(0);
   });
   EXPECT_EQ(outcome.status, fault.code);
-  EXPECT_EQ(outcome.out, testing_support::report(fault.code, fault.where));
+  EXPECT_EQ(outcome.out, support_test::report(fault.code, fault.where));
   EXPECT_EQ(outcome.err, "");
 }
 

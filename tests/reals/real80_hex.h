@@ -7,7 +7,7 @@
 
 #include "reals/real80.h"
 
-namespace real80_hex {
+namespace reals_test::real80_hex {
 
 // 20 hex digits: sign and exponent, then the significand.
 inline reals::Real80 parse(std::string_view hex) {
@@ -33,4 +33,4 @@ inline std::string flag_names(std::uint8_t flags) {
   return text.empty() ? "-" : text;
 }
 
-}  // namespace real80_hex
+}  // namespace reals_test::real80_hex

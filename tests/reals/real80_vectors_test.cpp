@@ -11,6 +11,8 @@
 #include "reals/engine.h"
 #include "tests/reals/real80_hex.h"
 
+using namespace reals_test;
+
 namespace {
 
 using reals::Engine;

@@ -15,7 +15,7 @@
 #include "threen/threen.h"
 #include "triarea/triarea.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

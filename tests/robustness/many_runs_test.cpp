@@ -26,7 +26,7 @@
 #include "tests/triarea/oracle_triangle.h"
 #endif
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 
@@ -101,7 +101,7 @@ PlannedRun valid_run(const std::string& program, std::mt19937& random) {
     std::int16_t m;
     if (program == "fibbig") {
       // fibbig's results are known for the oracle's sample, and where m < 3.
-      const auto& sample = fib_testing::big_sample();
+      const auto& sample = fib_test::big_sample();
       m = random() % 5 != 0 ? static_cast<std::int16_t>(sample[random() % sample.size()])
                             : static_cast<std::int16_t>(uniform(random, INT16_MIN, 2));
     } else {
@@ -110,8 +110,8 @@ PlannedRun valid_run(const std::string& program, std::mt19937& random) {
     const std::int32_t n =
         static_cast<std::int32_t>(m + 65536 * (random() % 2 ? 0 : uniform(random, -32767, 32767)));
     run.input = std::to_string(n);
-    run.output = fib_testing::expected_output(n, [&](std::uint16_t index) {
-      return program == "fibbig" ? fib_testing::big_texts().at(index) : fib_testing::small_texts()[index];
+    run.output = fib_test::expected_output(n, [&](std::uint16_t index) {
+      return program == "fibbig" ? fib_test::big_texts().at(index) : fib_test::small_texts()[index];
     });
   } else {
     // Small, large and any 32-bit corners, on both engines.
@@ -126,7 +126,7 @@ PlannedRun valid_run(const std::string& program, std::mt19937& random) {
     run.input = input;
     if (random() % 2) run.env = {"87=N"};
 #if TRIANGLE_ORACLE
-    const oracle::Run expected = oracle::triangle(numbers);
+    const triarea_test::Run expected = triarea_test::triangle(numbers);
     run.status = expected.status;
     run.output = expected.output;
     if (run.status != 0)

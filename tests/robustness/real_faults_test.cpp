@@ -19,7 +19,7 @@
 
 #include "tests/support/process.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

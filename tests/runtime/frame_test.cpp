@@ -7,7 +7,8 @@
 #include "tests/support/fake_host.h"
 
 using namespace runtime;
-using testing_support::report;
+namespace fake_host = support_test::fake_host;
+using support_test::report;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "tests/support/fake_host.h"
 
 using namespace runtime;
+namespace fake_host = support_test::fake_host;
 using fake_host::Service;
 using fake_host::transfers;
 using Calls = std::vector<std::string>;

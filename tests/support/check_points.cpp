@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace testing_support {
+namespace support_test {
 
 std::string report(std::uint16_t code, runtime::Location where) {
   char line[64];
@@ -11,4 +11,4 @@ std::string report(std::uint16_t code, runtime::Location where) {
   return line;
 }
 
-}  // namespace testing_support
+}  // namespace support_test

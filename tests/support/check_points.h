@@ -11,7 +11,7 @@
 
 #include "runtime/location.h"
 
-namespace testing_support {
+namespace support_test {
 
 // The exact bytes of a run-time error report.
 std::string report(std::uint16_t code, runtime::Location where);
@@ -74,4 +74,4 @@ inline constexpr Location all[] = {open_input,  open_output,  read_statement,   
 }  // namespace triarea
 
 }  // namespace check_points
-}  // namespace testing_support
+}  // namespace support_test

@@ -11,7 +11,7 @@ struct Exited {
 
 }  // namespace
 
-namespace fake_host {
+namespace support_test::fake_host {
 
 int run_to_exit(const std::function<void()>& body) {
   try {
@@ -22,7 +22,7 @@ int run_to_exit(const std::function<void()>& body) {
   return -1;
 }
 
-}  // namespace fake_host
+}  // namespace support_test::fake_host
 
 namespace platform {
 

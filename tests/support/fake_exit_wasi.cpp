@@ -26,11 +26,11 @@ void run_body(const Body* body) { (*body)(); }
 
 }  // namespace
 
-namespace fake_host {
+namespace support_test::fake_host {
 
 int run_to_exit(const Body& body) { return host_run_to_exit(run_body, &body); }
 
-}  // namespace fake_host
+}  // namespace support_test::fake_host
 
 namespace platform {
 

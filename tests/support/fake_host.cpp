@@ -8,7 +8,7 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 
-namespace fake_host {
+namespace support_test::fake_host {
 
 namespace {
 
@@ -106,10 +106,11 @@ void press_break() {
   if (break_handler != nullptr) break_handler();
 }
 
-}  // namespace fake_host
+}  // namespace support_test::fake_host
 
 namespace platform {
 
+namespace fake_host = support_test::fake_host;
 using fake_host::Service;
 
 std::uint16_t open_file(const char* name, Handle& handle) {

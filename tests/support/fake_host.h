@@ -13,7 +13,7 @@
 
 #include "runtime/platform.h"
 
-namespace fake_host {
+namespace support_test::fake_host {
 
 using platform::Service;
 
@@ -53,4 +53,4 @@ void set_disk_space(std::size_t bytes);
 // A user break: calls the handler given to install_handlers.
 void press_break();
 
-}  // namespace fake_host
+}  // namespace support_test::fake_host

@@ -11,7 +11,7 @@
 using platform::posix_api::host_calls;
 using platform::posix_api::system_calls;
 
-namespace testing_support {
+namespace support_test {
 
 namespace {
 
@@ -144,4 +144,4 @@ void inject(Service service, int k, Fault fault) {
 
 const std::vector<Service>& services_called() { return called; }
 
-}  // namespace testing_support
+}  // namespace support_test

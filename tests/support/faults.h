@@ -11,7 +11,7 @@
 
 #include "runtime/platform.h"
 
-namespace testing_support {
+namespace support_test {
 
 using platform::Service;
 
@@ -62,4 +62,4 @@ Service service_of(char letter);
 // The services called since inject, in order, up to and including the faulty one.
 const std::vector<Service>& services_called();
 
-}  // namespace testing_support
+}  // namespace support_test

@@ -18,7 +18,7 @@
 
 #include "tests/support/reaper.h"
 
-namespace testing_support {
+namespace support_test {
 
 namespace {
 
@@ -328,4 +328,4 @@ void wait_for_break_handler(int pid) {
   });
 }
 
-}  // namespace testing_support
+}  // namespace support_test

@@ -16,7 +16,7 @@
 #include "tests/support/program_host.h"
 #include "tests/support/temp_dir.h"
 
-namespace testing_support {
+namespace support_test {
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal number if a signal ended it
@@ -82,4 +82,4 @@ void wait_until_blocked(int pid);
 // Waits until process `pid`, a program, has a file called `name` open.
 void wait_for_open(int pid, const std::string& name);
 
-}  // namespace testing_support
+}  // namespace support_test

@@ -14,7 +14,7 @@
 
 #include "tests/support/process.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

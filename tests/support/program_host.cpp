@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace testing_support {
+namespace support_test {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> cannot_arrange(Arrangement what) {
   return reason->second;
 }
 
-}  // namespace testing_support
+}  // namespace support_test

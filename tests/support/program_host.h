@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testing_support {
+namespace support_test {
 
 // What an end-to-end test may need the host to arrange around a program.
 enum class Arrangement {
@@ -29,9 +29,9 @@ const char* program_runner();
 // nothing when it can.
 std::optional<std::string> cannot_arrange(Arrangement what);
 
-}  // namespace testing_support
+}  // namespace support_test
 
 // Ends the test as skipped, with the host's reason, unless the host can
 // arrange `what`, an Arrangement.
 #define REQUIRE_HOST(what) \
-  if (const auto why = ::testing_support::cannot_arrange(what)) GTEST_SKIP() << "The program host " << *why
+  if (const auto why = ::support_test::cannot_arrange(what)) GTEST_SKIP() << "The program host " << *why

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
       ::testing::UnitTest::GetInstance()->successful_test_count() > 0) {
     return status;
   }
-  if (const char* runner = testing_support::program_runner()) {
+  if (const char* runner = support_test::program_runner()) {
     std::fprintf(stderr, "No test ran under %s: each was skipped or filtered out.\n", runner);
     return 1;
   }

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace testing_support::reaper {
+namespace support_test::reaper {
 
 namespace {
 
@@ -107,4 +107,4 @@ void watch_own_group(int pipe) {
 
 void forget(int group) { send(-group); }
 
-}  // namespace testing_support::reaper
+}  // namespace support_test::reaper

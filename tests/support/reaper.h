@@ -6,7 +6,7 @@
 // (the pipe's far end closes with it), kills every group still watched.
 #pragma once
 
-namespace testing_support::reaper {
+namespace support_test::reaper {
 
 // Kills process group `group` should this process end before forget(group).
 // Called by the parent, after its child has started: for a child that runs
@@ -28,4 +28,4 @@ void watch_own_group(int pipe);
 // group's number cannot yet be another's.
 void forget(int group);
 
-}  // namespace testing_support::reaper
+}  // namespace support_test::reaper

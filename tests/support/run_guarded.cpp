@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: run_guarded COMMAND [ARGUMENT...]\n");
     return 2;
   }
-  const int reaper = testing_support::reaper::pipe_for_child();
+  const int reaper = support_test::reaper::pipe_for_child();
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) {
@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
     return 125;
   }
   if (pid == 0) {
-    testing_support::reaper::watch_own_group(reaper);
+    support_test::reaper::watch_own_group(reaper);
     execvp(argv[1], argv + 1);
     std::perror(argv[1]);
     _exit(127);
   }
-  const int status = testing_support::end_child(pid);
+  const int status = support_test::end_child(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace samples {
+namespace support_test::samples {
 
 // The 64-bit FNV-1a hash of a name, for a seed per operation or case.
 constexpr std::uint64_t hash(std::string_view name) {
@@ -51,4 +51,4 @@ T uniform(Engine& engine, T low, T high) {
   return static_cast<T>(static_cast<std::uint64_t>(low) + draw);
 }
 
-}  // namespace samples
+}  // namespace support_test::samples

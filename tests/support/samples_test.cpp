@@ -6,6 +6,8 @@
 
 #include <random>
 
+using namespace support_test;
+
 namespace {
 
 TEST(Samples, HashIsFixed) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-namespace testing_support {
+namespace support_test {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> TempDir::read(const std::string& name) const {
   return bytes.str();
 }
 
-}  // namespace testing_support
+}  // namespace support_test

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace testing_support {
+namespace support_test {
 
 // A fresh directory under the host's temporary folder, removed with
 // everything in it at destruction. Its name follows from the build, the
@@ -26,4 +26,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace testing_support
+}  // namespace support_test

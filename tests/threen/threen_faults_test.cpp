@@ -9,7 +9,7 @@
 #include "tests/support/process.h"
 #include "threen/threen.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

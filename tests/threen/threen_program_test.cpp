@@ -9,7 +9,7 @@
 #include "tests/support/faults.h"
 #include "tests/support/process.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include "tests/reals/oracle_real.h"
 #include "tests/reals/oracle_text.h"
 
-namespace oracle {
+namespace triarea_test {
+
+using namespace reals_test::oracle;
 
 Run triangle(const std::int32_t (&numbers)[6]) {
   const auto [x1, y1, x2, y2, x3, y3] = numbers;
@@ -37,4 +39,4 @@ Run triangle(const std::int32_t (&numbers)[6]) {
   return {0, fixed_field(to_bits(area), 0, 3) + "\r\n"};
 }
 
-}  // namespace oracle
+}  // namespace triarea_test

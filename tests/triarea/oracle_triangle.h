@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace oracle {
+namespace triarea_test {
 
 // What triarea leaves: its exit status and the bytes of output.txt.
 struct Run {
@@ -14,4 +14,4 @@ struct Run {
 };
 Run triangle(const std::int32_t (&numbers)[6]);
 
-}  // namespace oracle
+}  // namespace triarea_test

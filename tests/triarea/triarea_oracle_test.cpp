@@ -18,6 +18,9 @@
 #include "tests/support/samples.h"
 #include "tests/triarea/oracle_triangle.h"
 
+using namespace support_test;
+using namespace reals_test;
+
 namespace {
 
 TEST(OracleModel, ComputesTheReferenceTriangles) {
@@ -37,7 +40,7 @@ TEST(OracleModel, ComputesTheReferenceTriangles) {
       {{INT32_MIN, 0, INT32_MAX, 0, 0, 0}, 0, "0.000\r\n"},
   };
   for (const auto& c : cases) {
-    const oracle::Run run = oracle::triangle(c.numbers);
+    const triarea_test::Run run = triarea_test::triangle(c.numbers);
     EXPECT_EQ(run.status, c.status) << c.numbers[2] << " " << c.numbers[3];
     EXPECT_EQ(run.output, c.output) << c.numbers[2] << " " << c.numbers[3];
   }
@@ -91,12 +94,12 @@ std::string input_text(std::mt19937_64& random, const Numbers& n) {
 // many thousands of processes, so it uses the cheapest start there is and
 // captures nothing but the status (run_program's pipes cost as much again).
 int run_triarea(const std::filesystem::path& dir, const std::vector<std::string>& environment) {
-  static const std::string path = testing_support::program_path("triarea");
+  static const std::string path = support_test::program_path("triarea");
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   // A cross build's programs run under the emulator.
-  static const std::string emulator = testing_support::program_emulator();
+  static const std::string emulator = support_test::program_emulator();
   char* command[] = {const_cast<char*>(emulator.c_str()), const_cast<char*>(path.c_str()), nullptr};
   char** argv = emulator.empty() ? command + 1 : command;
   posix_spawn_file_actions_t actions;
@@ -114,8 +117,8 @@ int run_triarea(const std::filesystem::path& dir, const std::vector<std::string>
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return -1;
-  testing_support::watch_child(pid);
-  const int status = testing_support::end_child(pid);
+  support_test::watch_child(pid);
+  const int status = support_test::end_child(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -123,7 +126,7 @@ class TriareaOracle : public ::testing::TestWithParam<fixed_engines::Engine> {};
 
 TEST_P(TriareaOracle, RandomTrianglesMatch) {
   std::mt19937_64 random(65536);
-  testing_support::TempDir dir;
+  support_test::TempDir dir;
   const auto environment = fixed_engines::environment(GetParam());
   const int count = oracle::sample_count(ORACLE_TRIANGLES);
   int mismatches = 0;
@@ -134,7 +137,7 @@ TEST_P(TriareaOracle, RandomTrianglesMatch) {
     dir.write("input.txt", input);
     std::filesystem::remove(dir.path() / "output.txt");
     const int status = run_triarea(dir.path(), environment);
-    const oracle::Run expected = oracle::triangle(n);
+    const triarea_test::Run expected = triarea_test::triangle(n);
     const std::string output = dir.read("output.txt").value_or("(no output.txt)");
     if (status != expected.status || output != expected.output) {
       ++mismatches;

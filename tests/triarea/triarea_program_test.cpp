@@ -7,13 +7,15 @@
 #include "tests/reals/fixed_engines.h"
 #include "tests/support/process.h"
 
+using namespace reals_test;
+
 namespace {
 
-using testing_support::Outcome;
-using testing_support::report;
-using testing_support::TempDir;
-namespace at = testing_support::check_points::triarea;
-namespace arithmetic = testing_support::check_points::arithmetic;
+using support_test::Outcome;
+using support_test::report;
+using support_test::TempDir;
+namespace at = support_test::check_points::triarea;
+namespace arithmetic = support_test::check_points::arithmetic;
 
 struct Case {
   const char* input;
@@ -43,7 +45,7 @@ const Case cases[] = {
 class TriareaProgram : public ::testing::TestWithParam<fixed_engines::Engine> {
  protected:
   Outcome run() {
-    return testing_support::run_program("triarea", dir_.path(), fixed_engines::environment(GetParam()));
+    return support_test::run_program("triarea", dir_.path(), fixed_engines::environment(GetParam()));
   }
   TempDir dir_;
 };
@@ -54,7 +56,7 @@ TEST_P(TriareaProgram, WritesTheAreaOrEndsWithTheRunTimeError) {
     dir.write("input.txt", c.input);
     dir.write("output.txt", "left over from an earlier run");
     const Outcome outcome =
-        testing_support::run_program("triarea", dir.path(), fixed_engines::environment(GetParam()));
+        support_test::run_program("triarea", dir.path(), fixed_engines::environment(GetParam()));
     EXPECT_EQ(outcome.status, c.status) << c.input;
     EXPECT_EQ(dir.read("output.txt"), c.output) << c.input;
     EXPECT_EQ(dir.read("input.txt"), c.input);

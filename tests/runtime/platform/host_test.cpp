@@ -9,7 +9,7 @@
 #include "tests/support/temp_dir.h"
 
 using namespace runtime;
-using testing_support::TempDir;
+using support_test::TempDir;
 
 namespace {
 

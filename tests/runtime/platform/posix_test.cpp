@@ -22,7 +22,7 @@
 using namespace runtime;
 using platform::posix_api::host_calls;
 using platform::posix_api::system_calls;
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 

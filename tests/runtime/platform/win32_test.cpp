@@ -17,7 +17,7 @@
 using namespace runtime;
 using platform::win32::host_calls;
 using platform::win32::system_calls;
-using testing_support::TempDir;
+using support_test::TempDir;
 
 namespace {
 
@@ -265,7 +265,7 @@ TEST_F(Win32Host, ReportIsWrittenAfterPendingConsoleOutput) {
         run_error(106, {0x0010, 0x001F});
       },
       ::testing::ExitedWithCode(106), "");
-  EXPECT_EQ(dir.read("console.txt"), "15" + testing_support::report(106, {0x0010, 0x001F}));
+  EXPECT_EQ(dir.read("console.txt"), "15" + support_test::report(106, {0x0010, 0x001F}));
 }
 
 // The report goes out a byte at a time; the first byte the standard output
@@ -285,7 +285,7 @@ BOOL WINAPI refusing_one_byte(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD 
 
 TEST_F(Win32Host, ReportIsWholeOrAPrefixWhicheverByteFails) {
   const std::string console = path("console.txt");
-  const std::string whole = testing_support::report(106, {0x0010, 0x001F});
+  const std::string whole = support_test::report(106, {0x0010, 0x001F});
   for (const int byte : {1, 2, 5, 32, 33}) {
     refused_byte = byte;
     EXPECT_EXIT(

@@ -11,7 +11,7 @@
 #include "tests/support/process.h"
 #include "tests/support/samples.h"
 
-using namespace testing_support;
+using namespace support_test;
 
 namespace {
 
