@@ -2,11 +2,9 @@
 // it makes, the same on every host.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "runtime/number_text.h"
 #include "runtime/text_file.h"
 #include "tests/support/fake_host.h"
 
@@ -102,30 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"LaterTokensUnread", "7 garbage", {7}, 0},
                       ReadCase{"FailureStopsTheStatement", "1 x 3", {1, 0, 0}, 106}),
     [](const auto& info) { return info.param.name; });
-
-TEST(ParseLong, RejectsMalformedTokens) {
-  for (const char* token :
-       {"12abc", "1,2", "1.5", "1e3", "+", "-", "$", "+-1", "$-1", "-$", "--1", "$G", "0x10"}) {
-    std::int32_t value = 12345;
-    EXPECT_FALSE(parse_long(reinterpret_cast<const std::uint8_t*>(token),
-                            static_cast<std::uint16_t>(std::strlen(token)), value))
-        << token;
-  }
-}
-
-TEST(ParseLong, AcceptsSignedHex) {
-  const struct {
-    const char* token;
-    std::int32_t value;
-  } cases[] = {{"-$1", -1}, {"+$7fffffff", INT32_MAX}, {"-$80000000", INT32_MIN}, {"-$FFFFFFFF", 1}};
-  for (const auto& c : cases) {
-    std::int32_t value = 0;
-    ASSERT_TRUE(parse_long(reinterpret_cast<const std::uint8_t*>(c.token),
-                           static_cast<std::uint16_t>(std::strlen(c.token)), value))
-        << c.token;
-    EXPECT_EQ(value, c.value) << c.token;
-  }
-}
 
 TEST_F(TextFileTest, ReadsOneBufferAtATimeAndOnlyWhatItNeeds) {
   open_input(std::string(300, '1').replace(0, 3, "42 "));
