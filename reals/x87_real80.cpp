@@ -52,19 +52,18 @@ X87_BINARY(mul, "fmul")
 X87_BINARY(div, "fdiv")
 #undef X87_BINARY
 
-Result sqrt(Real80 x) {
-  Real80 r;
-  std::uint16_t status;
-  asm volatile("fnclex\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
-  return {r, flags_of(status)};
-}
+// `op` replaces st(0) = x by its result.
+#define X87_UNARY(name, op)                                                                                \
+  Result name(Real80 x) {                                                                                  \
+    Real80 r;                                                                                              \
+    std::uint16_t status;                                                                                  \
+    asm volatile("fnclex\n\tfldt %2\n\t" op "\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x)); \
+    return {r, flags_of(status)};                                                                          \
+  }
 
-Result round(Real80 x) {
-  Real80 r;
-  std::uint16_t status;
-  asm volatile("fnclex\n\tfldt %2\n\tfrndint\n\tfstpt %0\n\tfnstsw %1" : "=m"(r), "=m"(status) : "m"(x));
-  return {r, flags_of(status)};
-}
+X87_UNARY(sqrt, "fsqrt")
+X87_UNARY(round, "frndint")
+#undef X87_UNARY
 
 Order order_of(std::uint16_t status) {
   switch (status & (c0 | c2 | c3)) {
@@ -75,27 +74,22 @@ Order order_of(std::uint16_t status) {
   }
 }
 
-// FCOM: a signalling compare, invalid for any NaN operand.
-Comparison compare(Real80 a, Real80 b) {
-  std::uint16_t status;
-  asm volatile(
-      "fnclex\n\tfldt %2\n\tfldt %1\n\tfcom %%st(1)\n\tfnstsw %0\n\t"
-      "fstp %%st(0)\n\tfstp %%st(0)"
-      : "=m"(status)
-      : "m"(a), "m"(b));
-  return {order_of(status), flags_of(status)};
-}
+// st(0) = a, st(1) = b, then `op` compares them into the status word.
+#define X87_COMPARE(name, op)                                            \
+  Comparison name(Real80 a, Real80 b) {                                  \
+    std::uint16_t status;                                                \
+    asm volatile("fnclex\n\tfldt %2\n\tfldt %1\n\t" op                   \
+                 " %%st(1)\n\tfnstsw %0\n\tfstp %%st(0)\n\tfstp %%st(0)" \
+                 : "=m"(status)                                          \
+                 : "m"(a), "m"(b));                                      \
+    return {order_of(status), flags_of(status)};                         \
+  }
 
+// FCOM: a signalling compare, invalid for any NaN operand.
+X87_COMPARE(compare, "fcom")
 // FUCOM: a quiet compare, invalid only for a signalling NaN.
-Comparison compare_quiet(Real80 a, Real80 b) {
-  std::uint16_t status;
-  asm volatile(
-      "fnclex\n\tfldt %2\n\tfldt %1\n\tfucom %%st(1)\n\tfnstsw %0\n\t"
-      "fstp %%st(0)\n\tfstp %%st(0)"
-      : "=m"(status)
-      : "m"(a), "m"(b));
-  return {order_of(status), flags_of(status)};
-}
+X87_COMPARE(compare_quiet, "fucom")
+#undef X87_COMPARE
 
 // FISTP m32, rounding by the control word (to nearest); the masked invalid
 // response stores the integer indefinite.
