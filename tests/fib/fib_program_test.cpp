@@ -155,51 +155,53 @@ Outcome run_with_fifo_input(const char* program, const TempDir& dir, int signal,
   });
 }
 
-TEST(FibConsole, BreakKeyIsOnlyRecorded) {
-  REQUIRE_HOST(Arrangement::signals);
-  REQUIRE_HOST(Arrangement::fifos);
-  TempDir dir;
-  const Outcome outcome = run_with_fifo_input("fibbig", dir, SIGQUIT, "10");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(dir.read("output.txt"), "55");
+// A run with `signal` (0: none) sent while the program waits in its open of
+// input.txt, which then holds `input`: what it leaves. output.txt is
+// `output`, or absent when that is null.
+struct ConsoleRow {
+  const char* program;
+  int signal;
+  const char* input;
+  int status;
+  std::string out;
+  const char* output;
+};
+
+void PrintTo(const ConsoleRow& row, std::ostream* os) {
+  *os << row.program << " signal " << row.signal << " " << ::testing::PrintToString(row.input);
 }
 
-// The run-time error 106 ends the program within read_input, while std_output
-// is still bound to the console: the recorded break takes over its close.
-TEST(FibConsole, RecordedBreakActsAtTheConsoleClose) {
-  REQUIRE_HOST(Arrangement::signals);
+class FibConsoleRuns : public ::testing::TestWithParam<ConsoleRow> {};
+
+TEST_P(FibConsoleRuns, EndAsTheBreakKeysSay) {
+  const ConsoleRow& row = GetParam();
+  if (row.signal != 0) {
+    REQUIRE_HOST(Arrangement::signals);
+  }
   REQUIRE_HOST(Arrangement::fifos);
   TempDir dir;
-  const Outcome outcome = run_with_fifo_input("fibbig", dir, SIGQUIT, "abc");
-  EXPECT_EQ(outcome.status, 255);
-  EXPECT_EQ(outcome.out, "^C\r\n");
+  const Outcome outcome = run_with_fifo_input(row.program, dir, row.signal, row.input);
+  EXPECT_EQ(outcome.status, row.status);
+  EXPECT_EQ(outcome.out, row.out);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_FALSE(dir.read("output.txt").has_value());
-}
-
-TEST(FibConsole, WithoutABreakTheErrorIsReported) {
-  REQUIRE_HOST(Arrangement::fifos);
-  TempDir dir;
-  const Outcome outcome = run_with_fifo_input("fibbig", dir, 0, "abc");
-  EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.out, report(106, check_points::fib::read_statement));
-}
-
-TEST(FibConsole, UserBreakStillEndsTheProgram) {
-  REQUIRE_HOST(Arrangement::signals);
-  REQUIRE_HOST(Arrangement::fifos);
-  const struct {
-    const char* program;
-    int signal;
-  } cases[] = {{"fibbig", SIGINT}, {"fibsmall", SIGINT}, {"fibsmall", SIGQUIT}};
-  for (const auto& c : cases) {
-    TempDir dir;
-    const Outcome outcome = run_with_fifo_input(c.program, dir, c.signal, "10");
-    EXPECT_EQ(outcome.status, 255) << c.program << " " << c.signal;
-    EXPECT_EQ(outcome.out, "") << c.program << " " << c.signal;
+  if (row.output == nullptr) {
     EXPECT_FALSE(dir.read("output.txt").has_value());
+  } else {
+    EXPECT_EQ(dir.read("output.txt"), row.output);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FibConsoleRuns,
+                         ::testing::Values(
+                             // fibbig's Ctrl-Break key is only recorded.
+                             ConsoleRow{"fibbig", SIGQUIT, "10", 0, "", "55"},
+                             // Error 106 ends it with std_output still bound to the
+                             // console: the recorded break takes over its close.
+                             ConsoleRow{"fibbig", SIGQUIT, "abc", 255, "^C\r\n", nullptr},
+                             ConsoleRow{"fibbig", 0, "abc", 106, report(106, at::read_statement), nullptr},
+                             // A user break still ends the program.
+                             ConsoleRow{"fibbig", SIGINT, "10", 255, "", nullptr},
+                             ConsoleRow{"fibsmall", SIGINT, "10", 255, "", nullptr},
+                             ConsoleRow{"fibsmall", SIGQUIT, "10", 255, "", nullptr}));
 
 }  // namespace
