@@ -16,12 +16,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <iterator>
 
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/platform/host_hooks.h"
+#include "runtime/platform/posix_signals.h"
 
 namespace platform {
 
@@ -34,16 +36,19 @@ volatile sig_atomic_t in_service = 0;
 void (*user_break)() = nullptr;
 volatile std::uint8_t* break_key_flag = nullptr;
 
-// Ctrl-C, Ctrl-\ (the Ctrl-Break key), a polite kill (timeout, kill) and a
-// closed terminal: each ends the run as a user break.
-constexpr int break_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-// Their default action would end a run inside a file service.
-constexpr int failure_signals[] = {SIGPIPE, SIGXFSZ};
-constexpr int handled_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+// Every signal whose disposition a run changes: saved at its start, put back
+// at its end.
+constexpr auto handled_signals = [] {
+  std::array<int, std::size(break_signals) + std::size(failure_signals)> all{};
+  std::size_t i = 0;
+  for (int signal : break_signals) all[i++] = signal;
+  for (int signal : failure_signals) all[i++] = signal;
+  return all;
+}();
 struct sigaction saved[std::size(handled_signals)];
 
-template <std::size_t n>
-sigset_t set_of(const int (&signals)[n]) {
+template <class Signals>
+sigset_t set_of(const Signals& signals) {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : signals) sigaddset(&set, signal);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "runtime/platform/posix_signals.h"
 #include "tests/support/reaper.h"
 
 namespace support_test {
@@ -308,8 +309,8 @@ void wait_until_blocked(int pid) {
 
 void wait_for_break_handler(int pid) {
   // Every signal that a program takes as a user break.
-  constexpr unsigned long long break_signals =
-      1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) | 1ull << (SIGTERM - 1) | 1ull << (SIGHUP - 1);
+  unsigned long long break_mask = 0;
+  for (int signal : platform::break_signals) break_mask |= 1ull << (signal - 1);
   // A runner's process (an emulator, or a script that becomes one) catches
   // signals of its own from its start; but every program opens input.txt
   // only once its handlers are in place.
@@ -322,7 +323,7 @@ void wait_for_break_handler(int pid) {
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("SigCgt:", 0) == 0)
-        return (std::stoull(line.substr(7), nullptr, 16) & break_signals) == break_signals;
+        return (std::stoull(line.substr(7), nullptr, 16) & break_mask) == break_mask;
     }
     return false;
   });

@@ -70,8 +70,8 @@ int end_child(int pid);
 // ended: a program that never gets there hangs the test, which its time
 // limit ends, rather than go on from the wrong moment.
 
-// Waits until process `pid`, a program, handles the break signals (SIGINT,
-// SIGQUIT, SIGTERM, SIGHUP) itself, that is until it has installed its
+// Waits until process `pid`, a program, handles the break signals
+// (platform::break_signals) itself, that is until it has installed its
 // handlers.
 void wait_for_break_handler(int pid);
 
