@@ -23,8 +23,19 @@ namespace platform {
 
 namespace win32 {
 
-const HostCalls system_calls{CreateFileW, GetFileType, ReadFile,
-                             WriteFile,   CloseHandle, SetConsoleCtrlHandler};
+// In HostCalls' order; -Wextra rejects a table that leaves a call out.
+const HostCalls system_calls{CreateFileW,
+                             GetFileType,
+                             ReadFile,
+                             WriteFile,
+                             CloseHandle,
+                             GetStdHandle,
+                             MultiByteToWideChar,
+                             FlushConsoleInputBuffer,
+                             GetEnvironmentVariableA,
+                             SetConsoleCtrlHandler,
+                             CancelSynchronousIo,
+                             DuplicateHandle};
 HostCalls host_calls = system_calls;
 
 }  // namespace win32
@@ -58,7 +69,10 @@ std::uint16_t error_number(DWORD error) {
   return errors::general_failure;
 }
 
-bool is_disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+// A quota reached is a full disk to the program, as on POSIX hosts.
+bool is_disk_full(DWORD error) {
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_QUOTA_EXCEEDED;
+}
 
 // Whether a file is a disk file rather than a device or pipe; one that the
 // host cannot describe counts as a disk file.
@@ -71,9 +85,9 @@ HANDLE files[15];
 
 HANDLE host_handle(Handle handle) {
   switch (handle) {
-    case standard_input: return GetStdHandle(STD_INPUT_HANDLE);
-    case standard_output: return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2: return GetStdHandle(STD_ERROR_HANDLE);
+    case standard_input: return host_calls.get_std_handle(STD_INPUT_HANDLE);
+    case standard_output: return host_calls.get_std_handle(STD_OUTPUT_HANDLE);
+    case 2: return host_calls.get_std_handle(STD_ERROR_HANDLE);
     default: break;
   }
   const unsigned slot = handle - first_file_handle;
@@ -93,7 +107,7 @@ unsigned free_slot() {
 // The name in UTF-16, the W calls' characters, read in the code page of the A calls.
 const wchar_t* utf16_name(const char* name) {
   static wchar_t utf16[name_capacity];
-  return MultiByteToWideChar(CP_ACP, 0, name, -1, utf16, name_capacity) != 0 ? utf16 : nullptr;
+  return host_calls.multi_byte_to_wide_char(CP_ACP, 0, name, -1, utf16, name_capacity) != 0 ? utf16 : nullptr;
 }
 
 std::atomic<bool> break_requested{false};
@@ -109,7 +123,7 @@ volatile std::uint8_t* break_key_flag = nullptr;
 void cancel_blocked_service() {
   const unsigned service = service_number;
   while (in_service && service_number == service) {
-    CancelSynchronousIo(main_thread);
+    host_calls.cancel_synchronous_io(main_thread);
     Sleep(1);
   }
 }
@@ -251,12 +265,13 @@ std::uint16_t close_handle(Handle handle) {
 
 bool console_write(std::uint8_t byte) {
   DWORD put = 0;
-  return host_calls.write_file(GetStdHandle(STD_OUTPUT_HANDLE), &byte, 1, &put, nullptr) && put == 1;
+  return host_calls.write_file(host_calls.get_std_handle(STD_OUTPUT_HANDLE), &byte, 1, &put, nullptr) &&
+         put == 1;
 }
 
 void discard_console_input() {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (GetFileType(input) == FILE_TYPE_CHAR) FlushConsoleInputBuffer(input);
+  const HANDLE input = host_calls.get_std_handle(STD_INPUT_HANDLE);
+  if (host_calls.get_file_type(input) == FILE_TYPE_CHAR) host_calls.flush_console_input_buffer(input);
 }
 
 void exit_process(std::uint8_t status) { ExitProcess(status); }
@@ -264,7 +279,7 @@ void exit_process(std::uint8_t status) { ExitProcess(status); }
 const char* environment_value(const char* name) {
   static char value[32768];  // the longest value Windows keeps
   SetLastError(NO_ERROR);
-  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  const DWORD length = host_calls.get_environment_variable(name, value, sizeof value);
   if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
   value[length < sizeof value ? length : 0] = '\0';
   return value;
@@ -274,8 +289,8 @@ const char* environment_value(const char* name) {
 // out at the end leaves the others as they were found.
 void save_handlers() {
   if (main_thread == nullptr) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+    host_calls.duplicate_handle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS);
   }
 }
 

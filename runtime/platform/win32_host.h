@@ -1,21 +1,33 @@
-// The Win32 calls behind the file services and the break handler, in one
-// replaceable table, so that a test can make any single call fail with a
-// chosen error code (SetLastError) or capture the control handler.
+// The Win32 calls of the host seam, in one replaceable table, so that a test
+// can make any single call fail with a chosen error code (SetLastError) or
+// capture what it is given. Not in it: ExitProcess, which never returns, and
+// what cannot fail (the thread's last-error code, Sleep, the pseudo handles of
+// the current process and thread).
 #pragma once
 
 #include <windows.h>
 
+// Documented Win32 (a write beyond the user's disk quota); MinGW-w64's
+// winerror.h lacks it.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
 namespace platform::win32 {
 
 struct HostCalls {
-  HANDLE(WINAPI* create_file)
-  (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-   DWORD attributes, HANDLE template_file);
-  DWORD(WINAPI* get_file_type)(HANDLE file);
-  BOOL(WINAPI* read_file)(HANDLE file, LPVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped);
-  BOOL(WINAPI* write_file)(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped);
-  BOOL(WINAPI* close_handle)(HANDLE object);
-  BOOL(WINAPI* set_console_ctrl_handler)(PHANDLER_ROUTINE routine, BOOL add);
+  decltype(&CreateFileW) create_file;
+  decltype(&GetFileType) get_file_type;
+  decltype(&ReadFile) read_file;
+  decltype(&WriteFile) write_file;
+  decltype(&CloseHandle) close_handle;
+  decltype(&GetStdHandle) get_std_handle;
+  decltype(&MultiByteToWideChar) multi_byte_to_wide_char;
+  decltype(&FlushConsoleInputBuffer) flush_console_input_buffer;
+  decltype(&GetEnvironmentVariableA) get_environment_variable;
+  decltype(&SetConsoleCtrlHandler) set_console_ctrl_handler;
+  decltype(&CancelSynchronousIo) cancel_synchronous_io;
+  decltype(&DuplicateHandle) duplicate_handle;
 };
 
 // The calls in use; starts out as the real system calls.

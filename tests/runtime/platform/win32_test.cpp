@@ -49,6 +49,10 @@ BOOL WINAPI failing_close(HANDLE file) {
   SetLastError(planned_error);
   return FALSE;
 }
+int WINAPI failing_convert(UINT, DWORD, LPCCH, int, LPWSTR, int) {
+  SetLastError(planned_error);
+  return 0;
+}
 BOOL WINAPI recording_write(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERLAPPED o) {
   calls.push_back("write " + std::to_string(count));
   return system_calls.write_file(file, buffer, count, done, o);
@@ -101,6 +105,14 @@ TEST_P(HostErrors, EveryServiceMapsTheCode) {
   EXPECT_EQ(handle, 99);
   host_calls = system_calls;
 
+  dir.write("output.txt", "kept");
+  host_calls.multi_byte_to_wide_char = failing_convert;
+  EXPECT_EQ(platform::open_file(path("input.txt").c_str(), handle), expected);
+  EXPECT_EQ(platform::create_file(path("output.txt").c_str(), handle), expected);
+  EXPECT_EQ(handle, 99);
+  EXPECT_EQ(dir.read("output.txt"), "kept") << "a name that cannot be converted truncates nothing";
+  host_calls = system_calls;
+
   ASSERT_EQ(platform::open_file(path("input.txt").c_str(), handle), 0);
   bool device = true;
   std::uint8_t buffer[8];
@@ -121,17 +133,22 @@ INSTANTIATE_TEST_SUITE_P(Table, HostErrors, ::testing::ValuesIn(mappings()),
                          [](const auto& info) { return "Code" + std::to_string(info.param.windows); });
 
 // How a write that the host refuses ends, by the kind of file: a full disk
-// file takes what fits (101); a full device (NUL here) and a pipe whose reader
-// has gone have failed (160).
+// file, or one past the user's quota, takes what fits (101); a full device
+// (NUL here) and a pipe whose reader has gone have failed (160).
 TEST_F(Win32Host, RefusedWritesByKindOfFile) {
   const struct {
     const char* name;  // null: output.txt in the scratch folder
     DWORD code;
     std::uint16_t number;
   } cases[] = {
-      {nullptr, ERROR_DISK_FULL, 101},   {nullptr, ERROR_HANDLE_DISK_FULL, 101},
-      {"NUL", ERROR_DISK_FULL, 160},     {"NUL", ERROR_HANDLE_DISK_FULL, 160},
-      {nullptr, ERROR_BROKEN_PIPE, 160}, {nullptr, ERROR_NO_DATA, 160},
+      {nullptr, ERROR_DISK_FULL, 101},
+      {nullptr, ERROR_HANDLE_DISK_FULL, 101},
+      {"NUL", ERROR_DISK_FULL, 160},
+      {"NUL", ERROR_HANDLE_DISK_FULL, 160},
+      {nullptr, ERROR_DISK_QUOTA_EXCEEDED, 101},
+      {"NUL", ERROR_DISK_QUOTA_EXCEEDED, 160},
+      {nullptr, ERROR_BROKEN_PIPE, 160},
+      {nullptr, ERROR_NO_DATA, 160},
   };
   for (const auto& c : cases) {
     planned_error = c.code;
@@ -171,6 +188,27 @@ TEST_F(Win32Host, BrokenPipeIsTheEndOfInput) {
   std::uint16_t done = 77;
   EXPECT_EQ(platform::read_file(platform::standard_input, buffer, 8, done), 0);
   EXPECT_EQ(done, 0);
+}
+
+DWORD planned_type = FILE_TYPE_UNKNOWN;
+DWORD WINAPI planned_file_type(HANDLE) { return planned_type; }
+BOOL WINAPI recording_flush(HANDLE) {
+  calls.push_back("flush");
+  return TRUE;
+}
+
+// Keys typed ahead are discarded from a console only: the standard input of
+// any other kind is left as it is.
+TEST_F(Win32Host, TypedAheadKeysAreDiscardedFromAConsoleOnly) {
+  host_calls.get_file_type = planned_file_type;
+  host_calls.flush_console_input_buffer = recording_flush;
+  for (const DWORD type : {FILE_TYPE_CHAR, FILE_TYPE_DISK, FILE_TYPE_PIPE, FILE_TYPE_UNKNOWN}) {
+    planned_type = type;
+    calls.clear();
+    platform::discard_console_input();
+    EXPECT_EQ(calls, std::vector<std::string>(type == FILE_TYPE_CHAR ? 1 : 0, "flush"))
+        << "file type " << type;
+  }
 }
 
 // ---- Handles ----
