@@ -74,6 +74,9 @@ int reaper_pipe() {
     close(ends[1]);
     reap(ends[0]);
   }
+  // Set here too, as the reaper may not have run yet: left in this process's
+  // group, it would die with it.
+  setpgid(pid, pid);
   close(ends[0]);
   owner = getpid();
   records = ends[1];
