@@ -255,5 +255,5 @@ if (window.top !== window) {
   prepare(field('program').value);
   // Keeps the site for offline use; without it (no HTTPS, say) the page
   // still works, online.
-  navigator.serviceWorker?.register('sw.js', { type: 'module' }).catch(() => {});
+  navigator.serviceWorker?.register('sw.js').catch(() => {});
 }

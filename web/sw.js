@@ -3,12 +3,11 @@
 // network off. Every request goes to the network first, so that a new
 // version of the site is the one a visit gets; the kept copy answers only
 // when the network does not.
-import { programs } from './programs.js';
+// keptFiles: the site's files, which the build lists in site.js.
+importScripts('site.js');
 
 const cacheName = 'batchfour';
-const site = ['./', 'index.html', 'style.css', 'icon.svg', 'manifest.json', 'page.js', 'link.js', 'runner.js',
-  'results.js', 'reports.js', 'causes.js', 'clipboard.js', 'bytes.js', 'numbers.js', 'triangle.js', 'worker.js',
-  'wasi.js', 'programs.js', ...programs.map(({ name }) => `${name}.wasm`)];
+const site = keptFiles;
 const kept = new Set(site.map((path) => new URL(path, self.registration.scope).href));
 
 self.addEventListener('install', (event) => {
