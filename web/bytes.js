@@ -1,5 +1,5 @@
-// How the page shows bytes: as text whose control bytes show by name, and
-// as hexadecimal.
+// How the page shows bytes: as text whose control bytes show by name, as
+// hexadecimal, and as a size.
 
 const controlNames = ('NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI '
   + 'DLE DC1 DC2 DC3 DC4 NAK SYN ETB CAN EM SUB ESC FS GS RS US').split(' ');
@@ -29,4 +29,17 @@ export function visibleText(bytes) {
 // Two hexadecimal digits a byte, separated by single spaces.
 export function hexadecimal(bytes) {
   return Array.from(bytes, (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+}
+
+// A file's size in words; null bytes are a file not created.
+export const size = (bytes) => (!bytes ? 'not created' : bytes.length === 0 ? 'empty (0 bytes)'
+  : bytes.length === 1 ? '1 byte' : `${bytes.length} bytes`);
+
+// The first `count` bytes as text, in a <code> on one line (the line break
+// after each LF box would only be a space), with … when there are more.
+export function firstBytes(bytes, count = 24) {
+  const first = document.createElement('code');
+  first.append(visibleText(bytes.subarray(0, count)), bytes.length > count ? '…' : '');
+  for (const node of first.childNodes) if (node.nodeType === Node.TEXT_NODE) node.data = node.data.replace(/\n/g, '');
+  return first;
 }

@@ -2,6 +2,7 @@
 import { hexadecimal } from './bytes.js';
 import { copy } from './clipboard.js';
 import { fromFragment, inputLimit, toFragment } from './link.js';
+import * as many from './many.js';
 import * as results from './results.js';
 import { programs } from './programs.js';
 import { prepare, run, stop } from './runner.js';
@@ -154,6 +155,14 @@ async function start() {
   prepare(state.program);
 }
 
+// A run of Many inputs, shown as a single run's results are; the form did
+// not make it, so no change of the form marks it as from an earlier run.
+function showFolderRun(run, result) {
+  ranFrom = null;
+  results.begin(run);
+  results.show(result);
+}
+
 // Fills the form from the URL's fragment: all of it, each part the fragment
 // leaves out as the page opens; one that cannot be read is replaced.
 async function openLink() {
@@ -250,6 +259,7 @@ if (window.top !== window) {
 } else {
   listPrograms();
   listen();
+  many.setUp(showFolderRun);
   await openLink();
   form.setAttribute('aria-busy', 'false');
   prepare(field('program').value);

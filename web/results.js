@@ -3,7 +3,7 @@
 // from an earlier run once the form no longer matches it. The one live
 // region for runs, #message, says one sentence per run and nothing else.
 import { copy } from './clipboard.js';
-import { hexadecimal, visibleText } from './bytes.js';
+import { firstBytes, hexadecimal, size, visibleText } from './bytes.js';
 import { readLongs } from './numbers.js';
 import { meaning } from './reports.js';
 import { drawTriangle } from './triangle.js';
@@ -14,20 +14,15 @@ let shown = null; // the run whose results are shown: { program, input, environm
 let output = null; // its output.txt's bytes, for Copy
 let downloadUrl = null;
 
-const size = (bytes) => (!bytes ? 'not created' : bytes.length === 0 ? 'empty (0 bytes)'
-  : bytes.length === 1 ? '1 byte' : `${bytes.length} bytes`);
-
-// The run in a few words: program, input.txt's size and first bytes, the
-// environment.
-function describe({ program, input, environment, name }) {
-  if (!input) return [`${program} without input.txt`];
-  const from = name ? ` from ${name}` : '';
-  const first = document.createElement('code');
-  first.append(visibleText(input.subarray(0, 24)), input.length > 24 ? '…' : '');
-  // On one line: the line break after each LF box would only be a space.
-  for (const node of first.childNodes) if (node.nodeType === Node.TEXT_NODE) node.data = node.data.replace(/\n/g, '');
+// The run in a few words: program, the folder it ran in (Many inputs),
+// input.txt's size and first bytes, the environment.
+function describe({ program, input, environment, name, folder }) {
+  const where = folder !== undefined ? ` in folder ${folder}` : '';
   const env = environment.length ? `; environment ${environment.join(' ')}` : '';
-  return [`${program} on input.txt${from}, ${size(input)}`, ...(input.length ? [': ', first] : []), env];
+  if (!input) return [`${program}${where} without input.txt${env}`];
+  const from = name ? ` from ${name}` : '';
+  return [`${program}${where} on input.txt${from}, ${size(input)}`, ...(input.length ? [': ', firstBytes(input)] : []),
+    env];
 }
 
 function caption(...parts) {

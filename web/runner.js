@@ -14,7 +14,8 @@ let latest = 0; // the number of the latest run: only its results come
 
 const whenIdle = (work) => (self.requestIdleCallback ? requestIdleCallback(work, { timeout: 500 }) : setTimeout(work, 50));
 
-function compiled(program) {
+// The compiled module of `program`, fetched and compiled once.
+export function compiled(program) {
   if (!modules.has(program)) {
     // WebAssembly.compile takes the bytes whatever type the server gives them.
     const module = fetch(`${program}.wasm`).then((response) => {
@@ -27,7 +28,8 @@ function compiled(program) {
   return modules.get(program);
 }
 
-function startWorker() {
+// A worker started for runs; one that could not start ends itself.
+export function startWorker() {
   const worker = new Worker(workerUrl, { type: 'module' });
   worker.onerror = () => { // one that could not start is no spare: the run starts another
     worker.terminate();
@@ -81,6 +83,6 @@ export async function run(program, input, environment) {
       busy = null;
       reject(new Error(event.message || 'the worker did not start'));
     };
-    worker.postMessage({ module, input, environment });
+    worker.postMessage({ module, files: input ? { 'input.txt': input } : {}, environment });
   });
 }

@@ -1,6 +1,8 @@
 // A WASI (preview 1) host over in-memory files, with just the calls the four
-// programs import. The granted directory, ".", is flat: it holds input.txt
-// when there is one and whatever the program creates. Standard input is
+// programs import. The granted directory, ".", holds input.txt when there is
+// one (and whatever else the page gives it) and whatever the program
+// creates; its subfolders, when it has any, are names only, with nothing
+// inside that a program could reach. Standard input is
 // empty; standard output is kept for the page's Report. Any call not defined
 // here answers ENOSYS and says so on the console, so that nothing it lacks
 // can pass for success.
@@ -49,12 +51,15 @@ class MemoryFile {
 export class Wasi {
   memory = null; // the instance's exported memory, set before _start
   #files = new Map(); // name -> MemoryFile
+  #folders; // the names of the directory's subfolders
   #report = [];
   #environment;
   #fds;
 
-  // files: name -> Uint8Array; environment: 'NAME=VALUE' strings.
-  constructor({ files = {}, environment = [] } = {}) {
+  // files: name -> Uint8Array; folders: names; environment: 'NAME=VALUE'
+  // strings.
+  constructor({ files = {}, folders = [], environment = [] } = {}) {
+    this.#folders = new Set(folders);
     for (const [name, bytes] of Object.entries(files)) this.#files.set(name, new MemoryFile(bytes));
     this.#environment = environment.map((entry) => encoder.encode(`${entry}\0`));
     this.#fds = new Map([
@@ -105,14 +110,18 @@ export class Wasi {
     view.setBigUint64(pointer + 32, BigInt(size), true);
   }
 
+  #isFolder(name) {
+    return name === '.' || name === '' || this.#folders.has(name);
+  }
+
   #open(name, flags, fdflags) {
-    if (name === '.' || name === '') {
+    if (this.#isFolder(name)) {
       return flags & (oflags.create | oflags.truncate) ? errno.isdir : { type: filetype.directory };
     }
     let file = this.#files.get(name);
     if (file && flags & oflags.create && flags & oflags.exclusive) return errno.exist;
     if (file && flags & oflags.directory) return errno.notdir;
-    // The directory has no subdirectories: a path through one names nothing.
+    // A path through a subfolder names nothing: the page gives none its files.
     if (!file && (!(flags & oflags.create) || name.includes('/'))) return errno.noent;
     if (!file) {
       file = new MemoryFile();
@@ -172,7 +181,7 @@ export class Wasi {
       path_filestat_get: (fd, lookupFlags, path, pathLength, pointer) => {
         if (fd !== directoryFd) return errno.badf;
         const name = this.#string(path, pathLength);
-        if (name === '.' || name === '') {
+        if (this.#isFolder(name)) {
           this.#fileStat(pointer, filetype.directory, 0);
           return 0;
         }

@@ -100,10 +100,11 @@ async function ready(page) {
 // loaded through Load input.txt, `drop` dropped on the form, their bytes
 // given as a Latin-1 string.
 async function fill(page, { program, input, file, drop, lineEnds, exists, environment }) {
-  if (program !== undefined) await page.getByLabel('Program').selectOption(program);
-  if (input !== undefined) await page.getByLabel('input.txt', { exact: true }).fill(input);
+  const form = page.locator('#run-form');
+  if (program !== undefined) await form.getByLabel('Program').selectOption(program);
+  if (input !== undefined) await form.getByLabel('input.txt', { exact: true }).fill(input);
   if (file !== undefined) {
-    await page.getByLabel('Load input.txt').setInputFiles({
+    await form.getByLabel('Load input.txt').setInputFiles({
       name: 'input.bin', mimeType: 'application/octet-stream', buffer: Buffer.from(file, 'latin1'),
     });
   }
@@ -119,9 +120,9 @@ async function fill(page, { program, input, file, drop, lineEnds, exists, enviro
     await page.waitForFunction((note) => document.getElementById('input-note').textContent.startsWith(note),
       `Loaded from input.bin: ${(file ?? drop).length} bytes`);
   }
-  if (lineEnds !== undefined) await page.getByLabel('Line ends').selectOption({ label: lineEnds });
-  if (exists !== undefined) await page.getByLabel('input.txt exists').setChecked(exists);
-  if (environment !== undefined) await page.getByLabel('Environment').fill(environment);
+  if (lineEnds !== undefined) await form.getByLabel('Line ends').selectOption({ label: lineEnds });
+  if (exists !== undefined) await form.getByLabel('input.txt exists').setChecked(exists);
+  if (environment !== undefined) await form.getByLabel('Environment').fill(environment);
   await ready(page);
 }
 
@@ -129,10 +130,10 @@ async function fill(page, { program, input, file, drop, lineEnds, exists, enviro
 // `from`, and waits until the run is over.
 async function run(page, from) {
   if (from) {
-    await page.getByLabel(from, { exact: true }).focus();
+    await page.locator('#run-form').getByLabel(from, { exact: true }).focus();
     await page.keyboard.press('Control+Enter');
   } else {
-    await page.getByRole('button', { name: 'Run' }).focus();
+    await page.getByRole('button', { name: 'Run', exact: true }).focus();
     await page.keyboard.press('Enter');
   }
   await page.waitForSelector('#results[aria-busy="false"]', { state: 'attached' });
@@ -148,7 +149,7 @@ async function results(page) {
   const digits = page.getByLabel('Digits');
   const meaning = page.locator('#report-meaning');
   return {
-    message: await page.getByRole('status').textContent(),
+    message: await runSummary(page),
     status: await text('Exit status'),
     report: await bytes('Report'),
     meaning: (await meaning.isVisible()) ? await meaning.textContent() : null,
@@ -167,6 +168,8 @@ async function copy(page, button) {
 }
 
 const caption = (page) => page.locator('#run-caption').textContent();
+// The one sentence said of the single run.
+const runSummary = (page) => page.locator('#results').getByRole('status').textContent();
 
 // What the page shows for bytes: as text, with the control bytes named...
 const controls = { '\0': '<NUL>', '\r': '<CR>', '\n': '<LF>\n', '\x1a': '<SUB>' };
@@ -299,7 +302,7 @@ test('the results say which run they are from, and when the form no longer match
   await run(page, 'Environment');
   const summary = 'fibbig ended with exit status 0; output.txt 6848 bytes.';
   const own = 'fibbig on input.txt, 5 bytes: 32767; environment A=1';
-  const now = async () => ({ caption: await caption(page), message: await page.getByRole('status').textContent() });
+  const now = async () => ({ caption: await caption(page), message: await runSummary(page) });
   assert.deepEqual(await now(), { caption: own, message: summary });
   // Each change, and then its undoing, which makes the form the run's again.
   const changes = [
@@ -448,7 +451,7 @@ test('a new run clears the results of the last one at once', async (t) => {
     await route.continue();
   });
   await fill(page, { program: 'fibbig', input: '10' });
-  await page.getByRole('button', { name: 'Run' }).press('Enter');
+  await page.getByRole('button', { name: 'Run', exact: true }).press('Enter');
   assert.deepEqual(await results(page), {
     message: '',
     status: '',
@@ -566,7 +569,7 @@ test('axe-core finds nothing wrong in any state, light or dark; only the summary
         const spoken = await page.evaluate(() => Array.from(document.querySelectorAll(
           'output:not([role]), [role=status], [role=alert], [role=log], [aria-live]:not([aria-live=off])'),
         (region) => region.textContent).filter((text) => text && text !== 'Copied.'));
-        const message = await page.getByRole('status').textContent();
+        const message = await runSummary(page);
         assert.deepEqual(spoken, message ? [message] : []);
         for (const [screen, viewport] of shot ? Object.entries(screens) : []) {
           await page.setViewportSize(viewport);
@@ -601,7 +604,7 @@ test('framed by another page, the page runs nothing', async (t) => {
   await page.setContent(`<iframe src="${server.origin}/" title="the page"></iframe>`);
   const frame = page.frameLocator('iframe');
   await frame.getByText('This page does not run inside another page.').waitFor();
-  assert.equal(await frame.getByRole('button', { name: 'Run' }).count(), 0);
+  assert.equal(await frame.getByRole('button', { name: 'Run', exact: true }).count(), 0);
 });
 
 test('after one visit, the page opens and every program runs with the network off; it installs as an app', async (t) => {
