@@ -12,6 +12,7 @@ import { programs } from './programs.js';
 import { resultsZip } from './zip.js';
 
 const spokenEvery = 5000; // milliseconds between two lines of progress said
+const tableEvery = 250; // milliseconds between two updates of the table of runs
 const field = (id) => document.getElementById(id);
 const section = field('many');
 const rowsBody = field('runs').tBodies[0];
@@ -77,16 +78,23 @@ function showResult(tr, { status, crash, report, output }) {
   tr.cells[0].firstChild.disabled = false;
 }
 
-// The results that came since the last frame, into the table; the progress.
+// The results that came since the table was last laid out, into it; the
+// progress. Laying out a table of thousands of rows takes tens of
+// milliseconds, which each frame would take from the runs: the table
+// follows a few times a second, the progress every frame.
 function render() {
   batch.frame = 0;
-  for (const index of batch.dirty) showResult(batch.rows[index], batch.results[index]);
-  batch.dirty = [];
   const elapsed = performance.now() - batch.start;
+  if (batch.over || elapsed - batch.tabled >= tableEvery) {
+    batch.tabled = elapsed;
+    for (const index of batch.dirty) showResult(batch.rows[index], batch.results[index]);
+    batch.dirty = [];
+  }
   const { done, runs } = batch;
   field('runs-done').value = done;
   const left = done && done < runs.length ? `, about ${seconds((elapsed / done) * (runs.length - done))} left` : '';
-  field('runs-time').textContent = `${done} of ${runs.length} done, ${seconds(elapsed)} so far${left}`;
+  field('runs-time').textContent = batch.over ? `${done} of ${runs.length} done in ${seconds(elapsed)}`
+    : `${done} of ${runs.length} done, ${seconds(elapsed)} so far${left}`;
   if (!batch.over && elapsed - batch.spoken >= spokenEvery) {
     batch.spoken = elapsed;
     say(`${done} of ${runs.length} runs done.`);
@@ -127,6 +135,7 @@ async function start() {
     done: 0,
     frame: 0,
     spoken: 0,
+    tabled: 0,
     over: false,
     start: performance.now(),
   };
@@ -136,6 +145,7 @@ async function start() {
   field('runs-of').textContent = `${batch.program} in the folders of ${chosen.root}`
     + `${batch.environment.length ? `; environment ${batch.environment.join(' ')}` : ''}:`;
   field('runs-done').max = batch.runs.length;
+  field('runs-done').value = 0;
   field('many-results').hidden = false;
   for (const id of ['run-all', 'folders', 'download-zip']) field(id).disabled = true;
   field('cancel').disabled = false;

@@ -2,12 +2,13 @@
 // works; each run makes a new instance here. The page (runner.js) keeps one
 // started worker spare: a run takes it, and once the run is over the worker
 // is the next spare, or is ended if another already is. A run stopped before
-// its end ends its worker. Many inputs (pool.js) keep one worker a lane.
+// its end ends its worker. Many inputs (pool.js) hand a worker their runs
+// two at a time, so that one's files are read while the other runs.
 // Message in: the compiled module; the files of the program's directory,
 // name -> bytes or a Blob (a File chosen in the page, read here, off the
-// page's thread); the names of its subfolders; the environment. Message out:
-// the exit status, or the crash that ended the run instead; standard output;
-// output.txt (null: not created).
+// page's thread); the names of its subfolders; the environment; an id.
+// Message out: the exit status, or the crash that ended the run instead;
+// standard output; output.txt (null: not created); the id.
 import { ProcessExit, Wasi } from './wasi.js';
 
 // The bytes of each file, those of a Blob read here.
@@ -18,13 +19,15 @@ async function read(files) {
   return Object.fromEntries(entries.map(([name], i) => [name, bytes[i]]));
 }
 
-self.onmessage = async ({ data: { module, files, folders = [], environment } }) => {
+self.onmessage = async ({ data: { module, files, folders = [], environment, id } }) => {
   let status = 0;
   let crash = null;
   let wasi = null;
   try {
     wasi = new Wasi({ files: await read(files), folders, environment });
-    const instance = await WebAssembly.instantiate(module, wasi.imports);
+    // Made at once, as a worker may: instantiate() would wait for a task
+    // of its own, longer than most runs take.
+    const instance = new WebAssembly.Instance(module, wasi.imports);
     wasi.memory = instance.exports.memory;
     instance.exports._start();
   } catch (error) {
@@ -35,6 +38,6 @@ self.onmessage = async ({ data: { module, files, folders = [], environment } }) 
   }
   const report = wasi?.report() ?? new Uint8Array(0);
   const output = wasi?.file('output.txt') ?? null;
-  self.postMessage({ status: crash ? null : status, crash, report, output },
+  self.postMessage({ status: crash ? null : status, crash, report, output, id },
     [report.buffer, ...(output ? [output.buffer] : [])]);
 };

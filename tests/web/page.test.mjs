@@ -9,10 +9,10 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, relative } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
@@ -73,9 +73,10 @@ after(async () => {
 
 // A fresh page at the site, with `fragment` after its #, once the page has
 // filled its form; a console error or an uncaught exception in it fails the
-// case that opened it.
-async function open(t, fragment = '', { origin = server.origin, on = context } = {}) {
+// case that opened it. `init` runs in the page before its own scripts.
+async function open(t, fragment = '', { origin = server.origin, on = context, init } = {}) {
   const page = await on.newPage();
+  if (init) await page.addInitScript(init);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
@@ -526,11 +527,296 @@ test('the numbers for the drawing are read by the programs\' rules', async (t) =
   assert.deepEqual(read, cases.map(([, , numbers]) => numbers));
 });
 
+// Many inputs: a folder of input folders in a scratch folder of the case's,
+// `tree` giving each file's path in it and its bytes (a Latin-1 string);
+// the folder's path.
+async function inputFolders(t, tree) {
+  const scratch = await mkdtemp(join(tmpdir(), 'web-test-many-'));
+  t.after(() => rm(scratch, { recursive: true, force: true }));
+  const root = join(scratch, 'inputs');
+  await mkdir(root);
+  for (const [path, bytes] of Object.entries(tree)) {
+    await mkdir(dirname(join(root, path)), { recursive: true });
+    await writeFile(join(root, path), bytes, 'latin1');
+  }
+  return root;
+}
+
+// Every file under `dir`: its path from there -> its bytes, as a Latin-1 string.
+async function filesUnder(dir) {
+  const files = {};
+  for (const entry of await readdir(dir, { recursive: true, withFileTypes: true })) {
+    const path = join(entry.parentPath, entry.name);
+    if (entry.isFile()) files[relative(dir, path)] = await readFile(path, 'latin1');
+  }
+  return files;
+}
+
+// The folder `root` as README.md's Many inputs command leaves it, as
+// written there (its block marked "many inputs, first block"), with the
+// native triarea: run on a copy, in a folder laid out as the clone, with
+// bin/ beside inputs/, from a shell with no more than PATH in its
+// environment. The copy's path.
+async function manyNatively(t, root) {
+  const clone = await mkdtemp(join(tmpdir(), 'web-test-recipe-'));
+  t.after(() => rm(clone, { recursive: true, force: true }));
+  await cp(root, join(clone, 'inputs'), { recursive: true });
+  await mkdir(join(clone, 'bin'));
+  await copyFile(join(nativeDir, 'triarea'), join(clone, 'bin/triarea'));
+  const block = spawnSync(join(sourceDir, 'tests/readme/marked-block'),
+    [join(sourceDir, 'README.md'), 'many inputs, first block'], { encoding: 'utf8' });
+  assert.equal(block.status, 0, block.stderr);
+  // Standard input not a socket, which bash would take for a remote shell's.
+  const ran = spawnSync('bash', ['-c', block.stdout], {
+    cwd: clone, env: { PATH: process.env.PATH }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  assert.deepEqual({ status: ran.status, signal: ran.signal, stderr: ran.stderr }, { status: 0, signal: null, stderr: '' });
+  return join(clone, 'inputs');
+}
+
+// Chooses the folder `root` through Input folders and picks `program`;
+// resolves to the line said of it.
+async function chooseFolder(page, root, program = 'triarea') {
+  const many = page.locator('#many');
+  await many.getByLabel('Input folders').setInputFiles(root);
+  await many.getByLabel('Program').selectOption(program);
+  return many.getByRole('status').textContent();
+}
+
+// Runs all from the keyboard, Enter on Run all, and waits for the sentence
+// said at the end.
+async function runAll(page) {
+  await page.getByRole('button', { name: 'Run all' }).press('Enter');
+  await page.waitForFunction(() => /(^\d+ runs?|^Cancelled after \d+ of \d+ runs?): \d+ ended with status 0, \d+ failed\./
+    .test(document.getElementById('many-message').textContent));
+  return page.locator('#many').getByRole('status').textContent();
+}
+
+// The table of runs as shown, a row a run: folder, exit status, report and
+// output.txt's cell, a control byte's name as <NAME>; the rows the filter
+// shows.
+const runsTable = (page) => page.locator('#runs tbody tr').evaluateAll((rows) => {
+  const text = (cell) => Array.from(cell.querySelectorAll('*').length ? cell.childNodes : [cell], function shown(node) {
+    if (node.nodeType === Node.TEXT_NODE) return node.data.replace(/\n/g, '');
+    return node.className === 'control' ? `<${node.textContent}>` : Array.from(node.childNodes, shown).join('');
+  }).join('');
+  return rows.filter((row) => row.checkVisibility()).map((row) => Array.from(row.cells, text));
+});
+
+// The row of a folder's run as the table shows it, from what the native
+// command left there: its status.txt, report.txt and output.txt.
+function runRow(folder, files) {
+  const output = files[`${folder}/output.txt`] ?? null;
+  const first = output && visible(output.slice(0, 24)).replace(/\n/g, '') + (output.length > 24 ? '…' : '');
+  return [folder, files[`${folder}/status.txt`].trim(), visible(files[`${folder}/report.txt`]).replace(/\n/g, ''),
+    `${size(output)}${output ? `: ${first}` : ''}`];
+}
+
+test('Many inputs: every folder a run, side by side; results.zip is the tree the README\'s command leaves', async (t) => {
+  // Names with a space, quotes, a $ and UTF-8; inputs that succeed, are
+  // malformed (106), are flat (207) or missing (2); an old output.txt, with
+  // and without an input; an input only deeper down, which is no run's; a
+  // folder where output.txt would go; and what is no run at all: a folder
+  // whose name starts with a dot, a file beside the folders.
+  const root = await inputFolders(t, {
+    'plain/input.txt': '0 0 3 0 0 4',
+    'with space/input.txt': '0 0 1 0 0 1\r\n',
+    'it\'s "quoted" $HOME/input.txt': '0 0 10 0 5 8',
+    'ünï 😀/input.txt': '0 0 30000 1 1 30000',
+    'malformed/input.txt': '0 0 3 x 0 4',
+    'flat/input.txt': '0 0 4 4 -1 -1',
+    'no input.txt/notes.txt': 'not an input',
+    'old output.txt/input.txt': '0 0 10 0 5 8',
+    'old output.txt/output.txt': 'OLD\r\n',
+    'old output.txt, no input/output.txt': 'OLD\r\n',
+    'deeper only/inner/input.txt': '0 0 3 0 0 4',
+    'output.txt a folder/input.txt': '0 0 3 0 0 4',
+    'output.txt a folder/output.txt/kept.txt': 'kept',
+    '9/input.txt': '0 0 2 0 0 2',
+    '10/input.txt': '0 0 2 0 0 3',
+    '.hidden/input.txt': '0 0 3 0 0 4',
+    'notes.txt': 'beside the folders',
+  });
+  const native = await filesUnder(await manyNatively(t, root));
+  const folders = [...new Set(Object.keys(native).filter((path) => path.endsWith('/status.txt')).map(dirname))]
+    .sort(new Intl.Collator('en', { numeric: true }).compare);
+  assert.equal(folders.length, 13);
+  const failed = folders.filter((folder) => native[`${folder}/status.txt`] !== '0\n');
+
+  const page = await open(t);
+  assert.equal(await chooseFolder(page, root), 'inputs: 13 folders to run.');
+  assert.equal(await runAll(page), `13 runs: ${13 - failed.length} ended with status 0, ${failed.length} failed.`);
+  assert.equal(await page.getByLabel('Runs done').evaluate((progress) => `${progress.value} of ${progress.max}`),
+    '13 of 13');
+  assert.deepEqual(await runsTable(page), folders.map((folder) => runRow(folder, native)));
+
+  // Unzipped, results.zip is the folder as the native command left it.
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download results.zip' }).click(),
+  ]);
+  assert.equal(download.suggestedFilename(), 'results.zip');
+  const unzipped = await mkdtemp(join(tmpdir(), 'web-test-unzipped-'));
+  t.after(() => rm(unzipped, { recursive: true, force: true }));
+  const unzip = spawnSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])',
+    await download.path(), unzipped], { encoding: 'utf8' });
+  assert.equal(unzip.status, 0, unzip.stderr);
+  assert.deepEqual(await readdir(unzipped), ['inputs']);
+  assert.deepEqual(await filesUnder(join(unzipped, 'inputs')), native);
+
+  // The filter shows the failed runs alone, and all of them again.
+  await page.getByLabel('Only failed runs').check();
+  assert.deepEqual((await runsTable(page)).map(([folder]) => folder), failed);
+  await page.getByLabel('Only failed runs').uncheck();
+  assert.equal((await runsTable(page)).length, 13);
+
+  // A folder's name opens its run as a single run's results.
+  for (const folder of ['ünï 😀', 'flat', 'old output.txt, no input']) {
+    await page.locator('#runs').getByRole('button', { name: folder, exact: true }).click();
+    await page.waitForFunction((name) => document.getElementById('run-caption').textContent.includes(`folder ${name} `),
+      folder);
+    const input = native[`${folder}/input.txt`] ?? null;
+    await compare(page, shown('triarea', {
+      status: Number(native[`${folder}/status.txt`]), report: native[`${folder}/report.txt`],
+      output: native[`${folder}/output.txt`] ?? null,
+    }));
+    assert.equal(await caption(page), input ? `triarea in folder ${folder} on input.txt, ${size(input)}: ${input}`
+      : `triarea in folder ${folder} without input.txt`);
+  }
+});
+
+test('Many inputs: Cancel starts no more runs, says how many ran, and results.zip holds those', async (t) => {
+  const count = 40;
+  const root = await inputFolders(t, Object.fromEntries(Array.from({ length: count },
+    (_, i) => [`${i}/input.txt`, `0 0 ${i} 0 0 3`])));
+  // One run at a time, and Cancel pressed as soon as the first is shown.
+  const page = await open(t, '', {
+    init: () => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 1 }),
+  });
+  await chooseFolder(page, root);
+  await page.evaluate(() => {
+    const progress = document.getElementById('runs-done');
+    new MutationObserver((_, observer) => {
+      if (progress.value === 0) return;
+      observer.disconnect();
+      document.getElementById('cancel').click();
+    }).observe(progress, { attributes: true, attributeFilter: ['value'] });
+  });
+  const said = await runAll(page);
+  const rows = await runsTable(page);
+  const ran = rows.filter(([, status]) => status !== '');
+  assert.ok(ran.length >= 1 && ran.length < count, `${ran.length} ran`);
+  assert.equal(said, `Cancelled after ${ran.length} of ${count} runs: ${ran.length} ended with status 0, 0 failed.`);
+  assert.deepEqual(rows.filter(([, status]) => status === '').map((row) => row.slice(1)),
+    Array(count - ran.length).fill(['', '', '']));
+  assert.ok(await page.getByRole('button', { name: 'Cancel' }).isDisabled());
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download results.zip' }).click(),
+  ]);
+  const listing = spawnSync('python3', ['-c', 'import sys, zipfile; print("\\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))',
+    await download.path()], { encoding: 'utf8' });
+  assert.deepEqual(listing.stdout.split('\n').filter((name) => name.endsWith('/status.txt')).sort(),
+    ran.map(([folder]) => `inputs/${folder}/status.txt`).sort());
+});
+
+test('Many inputs: what cannot run is said, by name; up to 10000 folders run', async (t) => {
+  const page = await open(t);
+  const runAllButton = page.getByRole('button', { name: 'Run all' });
+  // Each row: the folder chosen, the line said of it, and the sentence said
+  // after Run all (null: it cannot be pressed).
+  const cases = [
+    ['program files over 1 MB', {
+      'ok/input.txt': '0 0 3 0 0 4',
+      'at the limit/input.txt': `0 0 3 0 0 4${' '.repeat(limit - 11)}`,
+      'large input/input.txt': `0 0 3 0 0 4${' '.repeat(limit - 10)}`,
+      'large old output/input.txt': '0 0 3 0 0 4',
+      'large old output/output.txt': 'x'.repeat(limit + 1),
+      'large other file/input.txt': '0 0 3 0 0 4',
+      'large other file/other.bin': 'x'.repeat(limit + 1),
+    }, `inputs: 3 folders to run. Not run, over the limit of 1 MB (${limit} bytes): large input/input.txt, `
+      + 'large old output/output.txt.',
+    '3 runs: 3 ended with status 0, 0 failed. 2 folders not run: a file over 1 MB.'],
+    ['no folder with a file', { 'notes.txt': 'beside', '.hidden/input.txt': '0 0 3 0 0 4' },
+      'inputs holds no folder with a file in it: nothing to run.', null],
+  ];
+  for (const [name, tree, line, sentence] of cases) {
+    await t.test(name, async (t) => {
+      assert.equal(await chooseFolder(page, await inputFolders(t, tree)), line);
+      assert.equal(await runAllButton.isDisabled(), sentence === null);
+      if (sentence !== null) assert.equal(await runAll(page), sentence);
+    });
+  }
+  await t.test('the folders not run, in the table', async () => {
+    assert.deepEqual((await runsTable(page)).filter(([, status]) => status === 'not run'), [
+      ['large input', 'not run', 'input.txt over 1 MB', ''],
+      ['large old output', 'not run', 'output.txt over 1 MB', ''],
+    ]);
+  });
+  await t.test('10000 folders, and one more', async (t) => {
+    const tree = Object.fromEntries(Array.from({ length: 10000 }, (_, i) => [`${i}/input.txt`, '0 0 3 0 0 4']));
+    const root = await inputFolders(t, tree);
+    assert.equal(await chooseFolder(page, root), 'inputs: 10000 folders to run.');
+    assert.ok(await runAllButton.isEnabled());
+    assert.equal(await runAll(page), '10000 runs: 10000 ended with status 0, 0 failed.');
+    await writeFile(join(root, 'one more'), '');
+    await mkdir(join(root, '10000'));
+    await writeFile(join(root, '10000/input.txt'), '0 0 3 0 0 4');
+    assert.equal(await chooseFolder(page, root),
+      'inputs holds 10001 folders to run, over the limit of 10000: choose a folder with fewer.');
+    assert.ok(await runAllButton.isDisabled());
+  });
+});
+
+test('Many inputs: a folder dropped on the part is chosen; each run gets the environment', async (t) => {
+  // A program of a few bytes that writes its environment to standard output,
+  // served as threen.wasm before the page opens.
+  const page = await context.newPage();
+  t.after(() => page.close());
+  await page.route('**/threen.wasm', (route) => route.fulfill({ body: printEnvironment }));
+  await page.goto(`${server.origin}/`);
+  await ready(page);
+  // A dropped folder, as a browser hands it over: entries read in batches
+  // of two, with their files.
+  const drop = (tree) => page.evaluate((tree) => {
+    const entry = (name, value) => (typeof value === 'string'
+      ? { name, isDirectory: false, file: (resolve) => resolve(new File([value], name)) }
+      : {
+        name,
+        isDirectory: true,
+        createReader() {
+          const entries = Object.entries(value).map(([inner, content]) => entry(inner, content));
+          return { readEntries: (resolve) => resolve(entries.splice(0, 2)) };
+        },
+      });
+    const [[name, value]] = Object.entries(tree);
+    const event = new DragEvent('drop', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'dataTransfer', {
+      value: { types: ['Files'], items: [{ webkitGetAsEntry: () => entry(name, value) }], files: [new File(['7'], name)] },
+    });
+    document.getElementById('many-environment').dispatchEvent(event);
+  }, tree);
+  await drop({ dropped: { a: { 'input.txt': '1' }, b: { 'input.txt': '2', deeper: { 'input.txt': '3' } }, c: 'x', d: {},
+    e: { 'input.txt': '4' }, f: { 'input.txt': '5' } } });
+  await page.waitForFunction(() => document.getElementById('folders-note').textContent.startsWith('dropped'));
+  assert.equal(await page.locator('#many').getByRole('status').textContent(), 'dropped: 4 folders to run.');
+  // The page's own handler, which loads a file dropped as input.txt, never saw it.
+  assert.match(await page.locator('#input-note').textContent(), /^or drop a file/);
+  await page.locator('#many').getByLabel('Program').selectOption('threen');
+  await page.locator('#many').getByLabel('Environment').fill('A=1\n\n87=N');
+  assert.equal(await runAll(page), '4 runs: 4 ended with status 0, 0 failed.');
+  assert.deepEqual((await runsTable(page)).map(([folder, , report]) => [folder, report]),
+    ['a', 'b', 'e', 'f'].map((folder) => [folder, 'A=1<NUL>87=N<NUL>']));
+});
+
 // The page in every state a user can bring it to, light and dark, for
 // axe-core; each is saved as a screenshot, on a desktop's screen and on a
 // phone's.
-test('axe-core finds nothing wrong in any state, light or dark; only the summary is spoken', async (t) => {
+test('axe-core finds nothing wrong in any state, light or dark; only the summaries are spoken', async (t) => {
   const axe = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  const inputs = await inputFolders(t, {
+    'first/input.txt': '0 0 3 0 0 4', 'second one/input.txt': '0 0 4 4 -1 -1', 'third/notes.txt': 'no input',
+  });
   // Each row: the state, the name of its screenshots (none for 1 MB of
   // text, which takes seconds to paint), how to reach it.
   const states = [
@@ -552,6 +838,17 @@ test('axe-core finds nothing wrong in any state, light or dark; only the summary
       await copy(page, 'Copy link');
       await run(page);
     }],
+    ['after Many inputs', 'many', async (page) => {
+      await chooseFolder(page, inputs);
+      await runAll(page);
+    }],
+    ['Many inputs, only the failed runs, one of them opened', 'many-failed', async (page) => {
+      await chooseFolder(page, inputs);
+      await runAll(page);
+      await page.getByLabel('Only failed runs').check();
+      await page.locator('#runs').getByRole('button', { name: 'second one' }).click();
+      await page.waitForFunction(() => document.getElementById('run-caption').textContent.includes('second one'));
+    }],
   ];
   const screens = { desktop: { width: 1280, height: 900 }, phone: { width: 360, height: 740 } };
   for (const colorScheme of ['light', 'dark']) {
@@ -565,12 +862,12 @@ test('axe-core finds nothing wrong in any state, light or dark; only the summary
           ({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`));
         assert.deepEqual(violations, []);
         // Of what is shown, screen readers are told the summary of the run
-        // (and that a copy was made), nothing else.
+        // and that of Many inputs (and that a copy was made), nothing else.
         const spoken = await page.evaluate(() => Array.from(document.querySelectorAll(
           'output:not([role]), [role=status], [role=alert], [role=log], [aria-live]:not([aria-live=off])'),
         (region) => region.textContent).filter((text) => text && text !== 'Copied.'));
-        const message = await runSummary(page);
-        assert.deepEqual(spoken, message ? [message] : []);
+        const summaries = [await runSummary(page), await page.locator('#many').getByRole('status').textContent()];
+        assert.deepEqual(spoken, summaries.filter(Boolean));
         for (const [screen, viewport] of shot ? Object.entries(screens) : []) {
           await page.setViewportSize(viewport);
           await page.screenshot({ path: join(shotDir, `${shot}-${screen}-${colorScheme}.png`), fullPage: true });
@@ -677,15 +974,16 @@ const op = {
   unreachable: [0x00],
 };
 
+// Writes its environment block (NAME=VALUE and NUL each) to standard output.
+const printEnvironment = module([['environ_sizes_get', 2, 1], ['environ_get', 2, 1], ['fd_write', 4, 1]], [
+  ...op.const(0), ...op.const(4), ...op.call(0), ...op.drop,
+  ...op.const(16), ...op.const(256), ...op.call(1), ...op.drop,
+  ...op.const(8), ...op.const(256), ...op.store,
+  ...op.const(12), ...op.const(4), ...op.load, ...op.store,
+  ...op.const(1), ...op.const(8), ...op.const(1), ...op.const(0), ...op.call(2), ...op.drop,
+]);
+
 test('the WASI layer: a trap fails, a call it lacks answers ENOSYS, the environment arrives', async (t) => {
-  // Writes its environment block (NAME=VALUE and NUL each) to standard output.
-  const printEnvironment = module([['environ_sizes_get', 2, 1], ['environ_get', 2, 1], ['fd_write', 4, 1]], [
-    ...op.const(0), ...op.const(4), ...op.call(0), ...op.drop,
-    ...op.const(16), ...op.const(256), ...op.call(1), ...op.drop,
-    ...op.const(8), ...op.const(256), ...op.store,
-    ...op.const(12), ...op.const(4), ...op.load, ...op.store,
-    ...op.const(1), ...op.const(8), ...op.const(1), ...op.const(0), ...op.call(2), ...op.drop,
-  ]);
   // Exits with what random_get, a call the layer lacks, answers.
   const exitWithRandomGet = module([['random_get', 2, 1], ['proc_exit', 1, 0]],
     [...op.const(0), ...op.const(0), ...op.call(0), ...op.call(1)]);
