@@ -11,13 +11,16 @@
 // 1 MB in input.txt and a run's results shown: what the page's script
 // costs, in the keystroke's own event handlers and in all, with the lazy
 // update of the hexadecimal view and the link that follows it (median of
-// RUNS keystrokes).
+// RUNS keystrokes). Many inputs: 1000 folders of threen, from a click on
+// Run all to the first frame after the sentence said at the end, beside
+// README.md's Many inputs command with the native program on the same
+// folders (median of RUNS each).
 // WEB_SITE_DIR, NATIVE_PROGRAMS_DIR and WEB_TEST_MODULES (playwright-core's
 // node_modules) default to the folders of the WASI build and the release
 // build; CHROMIUM to Debian's.
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile, mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
+import { availableParallelism, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -172,6 +175,57 @@ async function keystrokes(context, origin) {
   }
 }
 
+// A folder laid out as the clone: bin/ with the native `program`, and
+// inputs/ with `count` folders, each with `input` as its input.txt.
+async function manyFolders(program, input, count) {
+  const clone = await mkdtemp(join(tmpdir(), 'bench-web-many-'));
+  await mkdir(join(clone, 'bin'));
+  await copyFile(join(nativeDir, program), join(clone, 'bin', program));
+  for (let i = 0; i < count; i += 1) {
+    await mkdir(join(clone, 'inputs', String(i)), { recursive: true });
+    await writeFile(join(clone, 'inputs', String(i), 'input.txt'), input);
+  }
+  return clone;
+}
+
+async function many(context, origin) {
+  const [program, input, count] = ['threen', '7', 1000];
+  const clone = await manyFolders(program, input, count);
+  try {
+    const block = spawnSync(join(root, 'tests/readme/marked-block'), [join(root, 'README.md'), 'many inputs, first block'],
+      { encoding: 'utf8' }).stdout.replace(/triarea/g, program);
+    const native = [];
+    for (let i = 0; i < runs; i += 1) {
+      const start = performance.now();
+      spawnSync('bash', ['-c', block], { cwd: clone, stdio: 'ignore' });
+      native.push(performance.now() - start);
+    }
+    const page = await idlePage(context, origin);
+    await page.getByLabel('Input folders').setInputFiles(join(clone, 'inputs'));
+    await page.locator('#many-program').selectOption(program);
+    const inPage = [];
+    for (let i = 0; i < runs; i += 1) {
+      inPage.push(await page.evaluate(() => new Promise((resolve) => {
+        const message = document.getElementById('many-message');
+        const start = performance.now();
+        const observer = new MutationObserver(() => {
+          if (!/ runs?: /.test(message.textContent)) return;
+          observer.disconnect();
+          requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+        });
+        observer.observe(message, { childList: true, characterData: true, subtree: true });
+        document.getElementById('run-all').click();
+      })));
+    }
+    await page.close();
+    console.log(`\nMany inputs, ${count} folders of ${program} (${input}), median of ${runs}, `
+      + `${availableParallelism()} processors: in the page ${ms(median(inPage))}, `
+      + `README.md's command with the native program ${ms(median(native))}.`);
+  } finally {
+    await rm(clone, { recursive: true, force: true });
+  }
+}
+
 const server = await serve(siteDir);
 const profile = await mkdtemp(join(tmpdir(), 'bench-web-profile-'));
 const context = await chromium.launchPersistentContext(profile, {
@@ -184,6 +238,7 @@ try {
   await weight(context, server.origin);
   await runTimes(context, server.origin);
   await keystrokes(context, server.origin);
+  await many(context, server.origin);
 } finally {
   await context.close();
   server.close();

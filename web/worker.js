@@ -11,6 +11,28 @@
 // standard output; output.txt (null: not created); the id.
 import { ProcessExit, Wasi } from './wasi.js';
 
+// The most a run waits for address space for its memory, in tries a few
+// milliseconds apart (see instance()).
+const instanceTries = 200;
+
+// An instance of `module`, made at once, as a worker may: instantiate()
+// would wait for a task of its own, longer than most runs take. Each
+// instance's memory reserves gigabytes of address space, of which a page
+// has room for about a hundred; the memories of runs over are given back
+// when their worker's collector runs, which the engine makes it do when a
+// reservation fails. With many workers, the space may be held by the others'
+// runs over: this worker waits for their collectors too, a little at a time.
+async function instance(module, imports) {
+  for (let tries = 1; ; tries += 1) {
+    try {
+      return new WebAssembly.Instance(module, imports);
+    } catch (error) {
+      if (!(error instanceof RangeError) || tries === instanceTries) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  }
+}
+
 // The bytes of each file, those of a Blob read here.
 async function read(files) {
   const entries = Object.entries(files);
@@ -25,11 +47,9 @@ self.onmessage = async ({ data: { module, files, folders = [], environment, id }
   let wasi = null;
   try {
     wasi = new Wasi({ files: await read(files), folders, environment });
-    // Made at once, as a worker may: instantiate() would wait for a task
-    // of its own, longer than most runs take.
-    const instance = new WebAssembly.Instance(module, wasi.imports);
-    wasi.memory = instance.exports.memory;
-    instance.exports._start();
+    const { exports } = await instance(module, wasi.imports);
+    wasi.memory = exports.memory;
+    exports._start();
   } catch (error) {
     // Anything but proc_exit is a failure of the run: a trap, a module that
     // does not fit this host, a chosen file that can no longer be read.

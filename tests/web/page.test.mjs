@@ -169,8 +169,10 @@ async function copy(page, button) {
 }
 
 const caption = (page) => page.locator('#run-caption').textContent();
-// The one sentence said of the single run.
+// The one sentence said of the single run, and the line said last of Many
+// inputs (a live region too, as the axe-core case checks).
 const runSummary = (page) => page.locator('#results').getByRole('status').textContent();
+const manySummary = (page) => page.locator('#many-message').textContent();
 
 // What the page shows for bytes: as text, with the control bytes named...
 const controls = { '\0': '<NUL>', '\r': '<CR>', '\n': '<LF>\n', '\x1a': '<SUB>' };
@@ -574,22 +576,28 @@ async function manyNatively(t, root) {
   return join(clone, 'inputs');
 }
 
+// A button of Many inputs, in its form: with thousands of rows of runs on
+// the page, a search of the whole page by role takes the browser's driver
+// seconds.
+const manyButton = (page, name) => page.locator('#many-form').getByRole('button', { name });
+
 // Chooses the folder `root` through Input folders and picks `program`;
 // resolves to the line said of it.
 async function chooseFolder(page, root, program = 'triarea') {
-  const many = page.locator('#many');
-  await many.getByLabel('Input folders').setInputFiles(root);
-  await many.getByLabel('Program').selectOption(program);
-  return many.getByRole('status').textContent();
+  // By their ids, for the same reason (the first case below checks their
+  // labels).
+  await page.locator('#folders').setInputFiles(root);
+  await page.locator('#many-program').selectOption(program);
+  return manySummary(page);
 }
 
 // Runs all from the keyboard, Enter on Run all, and waits for the sentence
 // said at the end.
 async function runAll(page) {
-  await page.getByRole('button', { name: 'Run all' }).press('Enter');
+  await manyButton(page, 'Run all').press('Enter');
   await page.waitForFunction(() => /(^\d+ runs?|^Cancelled after \d+ of \d+ runs?): \d+ ended with status 0, \d+ failed\./
     .test(document.getElementById('many-message').textContent));
-  return page.locator('#many').getByRole('status').textContent();
+  return manySummary(page);
 }
 
 // The table of runs as shown, a row a run: folder, exit status, report and
@@ -644,6 +652,10 @@ test('Many inputs: every folder a run, side by side; results.zip is the tree the
   const failed = folders.filter((folder) => native[`${folder}/status.txt`] !== '0\n');
 
   const page = await open(t);
+  const form = page.locator('#many-form');
+  assert.deepEqual(await form.getByLabel('Input folders').evaluate((input) => [input.id, input.type, input.webkitdirectory]),
+    ['folders', 'file', true]);
+  assert.equal(await form.getByLabel('Program').evaluate((select) => select.id), 'many-program');
   assert.equal(await chooseFolder(page, root), 'inputs: 13 folders to run.');
   assert.equal(await runAll(page), `13 runs: ${13 - failed.length} ended with status 0, ${failed.length} failed.`);
   assert.equal(await page.getByLabel('Runs done').evaluate((progress) => `${progress.value} of ${progress.max}`),
@@ -653,7 +665,7 @@ test('Many inputs: every folder a run, side by side; results.zip is the tree the
   // Unzipped, results.zip is the folder as the native command left it.
   const [download] = await Promise.all([
     page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download results.zip' }).click(),
+    manyButton(page, 'Download results.zip').click(),
   ]);
   assert.equal(download.suggestedFilename(), 'results.zip');
   const unzipped = await mkdtemp(join(tmpdir(), 'web-test-unzipped-'));
@@ -685,23 +697,29 @@ test('Many inputs: every folder a run, side by side; results.zip is the tree the
   }
 });
 
-test('Many inputs: Cancel starts no more runs, says how many ran, and results.zip holds those', async (t) => {
+test('Many inputs: Cancel hands out no more runs, says how many ran, and results.zip holds those', async (t) => {
   const count = 40;
   const root = await inputFolders(t, Object.fromEntries(Array.from({ length: count },
     (_, i) => [`${i}/input.txt`, `0 0 ${i} 0 0 3`])));
-  // One run at a time, and Cancel pressed as soon as the first is shown.
+  // One worker, and Cancel pressed the moment the first run's result
+  // reaches the page, before the page takes it.
   const page = await open(t, '', {
-    init: () => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 1 }),
+    init: () => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 1 });
+      window.Worker = class extends Worker {
+        set onmessage(handler) {
+          super.onmessage = (event) => {
+            if (event.data.id !== undefined && !window.cancelPressed) {
+              window.cancelPressed = true;
+              document.getElementById('cancel').click();
+            }
+            handler(event);
+          };
+        }
+      };
+    },
   });
   await chooseFolder(page, root);
-  await page.evaluate(() => {
-    const progress = document.getElementById('runs-done');
-    new MutationObserver((_, observer) => {
-      if (progress.value === 0) return;
-      observer.disconnect();
-      document.getElementById('cancel').click();
-    }).observe(progress, { attributes: true, attributeFilter: ['value'] });
-  });
   const said = await runAll(page);
   const rows = await runsTable(page);
   const ran = rows.filter(([, status]) => status !== '');
@@ -709,10 +727,10 @@ test('Many inputs: Cancel starts no more runs, says how many ran, and results.zi
   assert.equal(said, `Cancelled after ${ran.length} of ${count} runs: ${ran.length} ended with status 0, 0 failed.`);
   assert.deepEqual(rows.filter(([, status]) => status === '').map((row) => row.slice(1)),
     Array(count - ran.length).fill(['', '', '']));
-  assert.ok(await page.getByRole('button', { name: 'Cancel' }).isDisabled());
+  assert.ok(await manyButton(page, 'Cancel').isDisabled());
   const [download] = await Promise.all([
     page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download results.zip' }).click(),
+    manyButton(page, 'Download results.zip').click(),
   ]);
   const listing = spawnSync('python3', ['-c', 'import sys, zipfile; print("\\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))',
     await download.path()], { encoding: 'utf8' });
@@ -722,7 +740,7 @@ test('Many inputs: Cancel starts no more runs, says how many ran, and results.zi
 
 test('Many inputs: what cannot run is said, by name; up to 10000 folders run', async (t) => {
   const page = await open(t);
-  const runAllButton = page.getByRole('button', { name: 'Run all' });
+  const runAllButton = manyButton(page, 'Run all');
   // Each row: the folder chosen, the line said of it, and the sentence said
   // after Run all (null: it cannot be pressed).
   const cases = [
@@ -799,11 +817,11 @@ test('Many inputs: a folder dropped on the part is chosen; each run gets the env
   await drop({ dropped: { a: { 'input.txt': '1' }, b: { 'input.txt': '2', deeper: { 'input.txt': '3' } }, c: 'x', d: {},
     e: { 'input.txt': '4' }, f: { 'input.txt': '5' } } });
   await page.waitForFunction(() => document.getElementById('folders-note').textContent.startsWith('dropped'));
-  assert.equal(await page.locator('#many').getByRole('status').textContent(), 'dropped: 4 folders to run.');
+  assert.equal(await manySummary(page), 'dropped: 4 folders to run.');
   // The page's own handler, which loads a file dropped as input.txt, never saw it.
   assert.match(await page.locator('#input-note').textContent(), /^or drop a file/);
-  await page.locator('#many').getByLabel('Program').selectOption('threen');
-  await page.locator('#many').getByLabel('Environment').fill('A=1\n\n87=N');
+  await page.locator('#many-form').getByLabel('Program').selectOption('threen');
+  await page.locator('#many-form').getByLabel('Environment').fill('A=1\n\n87=N');
   assert.equal(await runAll(page), '4 runs: 4 ended with status 0, 0 failed.');
   assert.deepEqual((await runsTable(page)).map(([folder, , report]) => [folder, report]),
     ['a', 'b', 'e', 'f'].map((folder) => [folder, 'A=1<NUL>87=N<NUL>']));
@@ -866,7 +884,7 @@ test('axe-core finds nothing wrong in any state, light or dark; only the summari
         const spoken = await page.evaluate(() => Array.from(document.querySelectorAll(
           'output:not([role]), [role=status], [role=alert], [role=log], [aria-live]:not([aria-live=off])'),
         (region) => region.textContent).filter((text) => text && text !== 'Copied.'));
-        const summaries = [await runSummary(page), await page.locator('#many').getByRole('status').textContent()];
+        const summaries = [await runSummary(page), await manySummary(page)];
         assert.deepEqual(spoken, summaries.filter(Boolean));
         for (const [screen, viewport] of shot ? Object.entries(screens) : []) {
           await page.setViewportSize(viewport);
