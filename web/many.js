@@ -69,11 +69,13 @@ function row(run) {
   return tr;
 }
 
-function showResult(tr, { status, crash, report, output }) {
+function showResult(tr, result) {
+  const { status, crash, report, output } = result;
   const [, statusCell, reportCell, outputCell] = tr.cells;
-  tr.classList.toggle('failed', Boolean(crash) || status !== 0);
+  tr.classList.toggle('failed', failed(result));
   statusCell.textContent = crash ? 'crashed' : String(status);
-  reportCell.replaceChildren(visibleText(report));
+  // A crash has no report to speak of: what ended the run instead.
+  reportCell.replaceChildren(crash ?? visibleText(report));
   outputCell.replaceChildren(size(output), ...(output?.length ? [': ', firstBytes(output)] : []));
   tr.cells[0].firstChild.disabled = false;
 }
@@ -89,6 +91,8 @@ function render() {
     batch.tabled = elapsed;
     for (const index of batch.dirty) showResult(batch.rows[index], batch.results[index]);
     batch.dirty = [];
+  } else if (batch.dirty.length) {
+    batch.frame = requestAnimationFrame(render); // the table follows though no more come for a while
   }
   const { done, runs } = batch;
   field('runs-done').value = done;
