@@ -94,7 +94,11 @@ for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
     [[ "$provided" == *" $p "* ]] || missing+=("$p")
 done
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+# Once each, sorted; none stays none (printf would print one empty name), so
+# that a set-up with nothing missing runs no apt-get.
+if [ ${#missing[@]} -gt 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+fi
 # The sysroots of the groups named that have one, where it is not made yet.
 roots=()
 for group in "$@"; do
