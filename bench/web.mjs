@@ -4,8 +4,9 @@
 //   node bench/web.mjs
 // The page's weight: the bytes of the files a first visit fetches before
 // the first run, and those its service worker keeps. Run to results shown:
-// from a click on Run until the results are painted,
-// the first run of a page just opened (from a link to the run, once the
+// from a click on Run to the first frame after output.txt's hexadecimal
+// view (#output-hex) changes, the last of the results to be filled in; the
+// first run of a page just opened (from a link to the run, once the
 // page is idle) and the later runs in the same page, median of RUNS (default
 // 5) each, beside the native program started from node. A keystroke with
 // 1 MB in input.txt and a run's results shown: what the page's script
@@ -15,6 +16,10 @@
 // Run all to the first frame after the sentence said at the end, beside
 // README.md's Many inputs command with the native program on the same
 // folders (median of RUNS each).
+// THROTTLE=4 slows every page's CPU four times (CDP's
+// Emulation.setCPUThrottlingRate), for a fast machine to stand for a slow
+// one: on 15 cores it brings the runs near what the project's 2-core
+// machine shows under load.
 // WEB_SITE_DIR, NATIVE_PROGRAMS_DIR and WEB_TEST_MODULES (playwright-core's
 // node_modules) default to the folders of the WASI build and the release
 // build; CHROMIUM to Debian's.
@@ -29,6 +34,8 @@ const siteDir = process.env.WEB_SITE_DIR ?? join(root, 'build/web');
 const nativeDir = process.env.NATIVE_PROGRAMS_DIR ?? join(root, 'build/release/bin');
 const modules = process.env.WEB_TEST_MODULES ?? join(root, 'build/release/tests/web/node_modules');
 const runs = Number(process.env.RUNS ?? 5);
+const throttle = Number(process.env.THROTTLE ?? 1);
+const slower = throttle !== 1 ? `, the CPU ${throttle} times slower` : '';
 const { chromium } = await import(join(modules, 'playwright-core/index.mjs'));
 const { serve } = await import(join(root, 'tests/web/server.mjs'));
 
@@ -40,22 +47,25 @@ const { programs } = await import(join(siteDir, 'programs.js'));
 const largest = { fibbig: '32767', fibsmall: '32767' };
 const cases = programs.map(({ name, example }) => [name, largest[name] ?? example.trimEnd()]);
 
-// Milliseconds from a click on Run to the first frame after the results.
+// Milliseconds from a click on Run to the first frame after #output-hex
+// changes. The click clears the results at once (results.js's begin()), so
+// the change looked for is the view filled again.
 const timeRun = (page) => page.evaluate(() => new Promise((resolve) => {
-  const results = document.getElementById('results');
+  const hex = document.getElementById('output-hex');
   const start = performance.now();
+  document.getElementById('run').click();
   const observer = new MutationObserver(() => {
-    if (results.getAttribute('aria-busy') !== 'false') return;
+    if (hex.textContent === '') return;
     observer.disconnect();
     requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
   });
-  observer.observe(results, { attributes: true, attributeFilter: ['aria-busy'] });
-  document.getElementById('run').click();
+  observer.observe(hex, { childList: true, characterData: true, subtree: true });
 }));
 
 // A page at `fragment`, once it has nothing left to do.
 async function idlePage(context, origin, fragment = '') {
   const page = await context.newPage();
+  if (throttle !== 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: throttle });
   await page.goto(`${origin}/#${fragment}`);
   await page.waitForLoadState('networkidle');
   await page.waitForTimeout(1000);
@@ -98,7 +108,7 @@ async function weight(context, origin) {
 }
 
 async function runTimes(context, origin) {
-  console.log(`Run to results shown, median of ${runs}:`);
+  console.log(`Run to results shown, median of ${runs}${slower}:`);
   console.log('program  input        first run   later runs  native');
   for (const [program, input] of cases) {
     const first = [];
@@ -139,7 +149,7 @@ async function keystrokes(context, origin) {
     ['1 MB of short lines', 'x\n'.repeat(Math.floor(limit / 3))],
     ['1 MB of é', 'é'.repeat(limit / 2)],
   ];
-  console.log(`\nA keystroke at the end of input.txt, the page's script, median of ${runs}:`);
+  console.log(`\nA keystroke at the end of input.txt, the page's script, median of ${runs}${slower}:`);
   console.log('input.txt               handlers   in all');
   for (const [name, text] of texts) {
     const page = await idlePage(context, origin);
