@@ -4,31 +4,46 @@
 const controlNames = ('NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI '
   + 'DLE DC1 DC2 DC3 DC4 NAK SYN ETB CAN EM SUB ESC FS GS RS US').split(' ');
 
+// Each byte as the character of its number (Latin-1), in chunks: one call
+// for thousands of bytes, where a loop over them took milliseconds before
+// the browser compiled it.
+export function latin1(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 8192) text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+  return text;
+}
+
+const controls = /[\x00-\x1f\x7f]/g;
+
 // `bytes` as text, in a fragment to put in an element: each byte one
 // character (Latin-1, though the programs write only ASCII), a control byte
 // as its name in a box of its own (CR, LF), with a line break after each LF.
 export function visibleText(bytes) {
   const fragment = document.createDocumentFragment();
-  let text = '';
-  for (const byte of bytes) {
-    if (byte >= 0x20 && byte !== 0x7f) {
-      text += String.fromCharCode(byte);
-      continue;
-    }
+  const text = latin1(bytes);
+  let from = 0;
+  let lineBreak = '';
+  for (const { index } of text.matchAll(controls)) {
+    const byte = bytes[index];
     const name = document.createElement('span');
     name.className = 'control';
     name.textContent = controlNames[byte] ?? 'DEL';
-    fragment.append(text, name);
-    text = byte === 0x0a ? '\n' : '';
+    fragment.append(lineBreak + text.slice(from, index), name);
+    lineBreak = byte === 0x0a ? '\n' : '';
+    from = index + 1;
   }
-  fragment.append(text);
+  fragment.append(lineBreak + text.slice(from));
   fragment.normalize(); // no empty text nodes
   return fragment;
 }
 
+// Each byte's two hexadecimal digits, made once: looking them up takes
+// half the time of formatting fibbig's 6848 bytes one by one.
+const pairs = Array.from({ length: 256 }, (_, byte) => byte.toString(16).toUpperCase().padStart(2, '0'));
+
 // Two hexadecimal digits a byte, separated by single spaces.
 export function hexadecimal(bytes) {
-  return Array.from(bytes, (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+  return Array.from(bytes, (byte) => pairs[byte]).join(' ');
 }
 
 // A file's size in words; null bytes are a file not created.

@@ -3,7 +3,7 @@
 // from an earlier run once the form no longer matches it. The one live
 // region for runs, #message, says one sentence per run and nothing else.
 import { copy } from './clipboard.js';
-import { firstBytes, hexadecimal, size, visibleText } from './bytes.js';
+import { firstBytes, hexadecimal, latin1, size, visibleText } from './bytes.js';
 import { readLongs } from './numbers.js';
 import { meaning } from './reports.js';
 import { drawTriangle } from './triangle.js';
@@ -109,7 +109,9 @@ function offerDownload(file) {
 }
 
 function showDigits(file) {
-  field('digits').textContent = String(file.filter((byte) => byte >= 0x30 && byte <= 0x39).length);
+  // Counted in the text, by the browser's own code: a loop over the bytes
+  // took milliseconds before it was compiled.
+  field('digits').textContent = String(latin1(file).replace(/[^0-9]/g, '').length);
   field('digits-field').hidden = false;
 }
 
