@@ -55,11 +55,17 @@ export function finish(message) {
   caption(...describe(shown));
   say(message);
   section.setAttribute('aria-busy', 'false');
-  // On a narrow screen the results are below the form: bring them up.
-  const { top } = section.getBoundingClientRect();
-  if (top < 0 || top > innerHeight / 3) {
-    section.scrollIntoView({ behavior: matchMedia('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth' });
-  }
+  // On a narrow screen the results are below the form, out of view after
+  // Run: the sentence said comes into view, all of it, under the results'
+  // heading and caption when the screen has room for them. Scrolling only:
+  // focus stays where it was. What is on the screen is the visual viewport,
+  // less than the window under a phone's keyboard or a zoom.
+  const view = window.visualViewport ?? { offsetTop: 0, height: innerHeight };
+  const { top, bottom } = field('message').getBoundingClientRect();
+  if (top >= view.offsetTop && bottom <= view.offsetTop + view.height) return;
+  const behavior = matchMedia('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth';
+  const fits = bottom - section.getBoundingClientRect().top <= view.height;
+  (fits ? section : field('message')).scrollIntoView({ block: 'start', behavior });
 }
 
 // Marks the results as from an earlier run, or as the form's, when it

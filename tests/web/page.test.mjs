@@ -474,12 +474,26 @@ test('a new run clears the results of the last one at once', async (t) => {
 
 test('on a phone, the results come into view after Run', async (t) => {
   const page = await open(t);
-  await page.setViewportSize({ width: 360, height: 740 });
-  await run(page);
-  await page.waitForFunction(() => {
-    const { top } = document.getElementById('results').getBoundingClientRect();
-    return top >= 0 && top < innerHeight / 2;
-  });
+  // A phone's screen, 390 px wide, where the results start below Run and
+  // below the screen.
+  await page.setViewportSize({ width: 390, height: 844 });
+  const button = page.getByRole('button', { name: 'Run', exact: true });
+  await button.focus();
+  assert.ok(await page.evaluate(() => document.getElementById('results').getBoundingClientRect().top > innerHeight));
+  await page.evaluate(() => addEventListener('scrollend', () => { window.scrolled = true; }));
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#results[aria-busy="false"]', { state: 'attached' });
+  // Once the scroll is over, the sentence said is on the screen, all of it;
+  // Run keeps the focus.
+  const inView = () => {
+    const { top, bottom } = document.getElementById('message').getBoundingClientRect();
+    return window.scrolled === true && top >= 0 && bottom <= innerHeight;
+  };
+  await page.waitForFunction(inView, null, { timeout: 5000 }).catch(() => {});
+  assert.ok(await page.evaluate(inView), `the status line at ${JSON.stringify(await page.locator('#message')
+    .boundingBox())} of a screen 844 px high, ${await page.evaluate(() => (window.scrolled ? '' : 'not '))}scrolled`);
+  assert.equal(await runSummary(page), 'threen ended with exit status 0; output.txt 2 bytes.');
+  assert.ok(await button.evaluate((element) => element === document.activeElement), 'Run has the focus');
 });
 
 test('triarea draws its triangle, scaled to fit, from the numbers as it read them', async (t) => {
