@@ -16,10 +16,10 @@
 // Run all to the first frame after the sentence said at the end, beside
 // README.md's Many inputs command with the native program on the same
 // folders (median of RUNS each).
-// THROTTLE=4 slows every page's CPU four times (CDP's
-// Emulation.setCPUThrottlingRate), for a fast machine to stand for a slow
-// one: on 15 cores it brings the runs near what the project's 2-core
-// machine shows under load.
+// THROTTLE=3 slows every page's CPU three times (CDP's
+// Emulation.setCPUThrottlingRate, any rate), for a fast machine to stand
+// for a slow one: on 15 cores, 3 gave the page's runs about the times of
+// the project's 2-core machine under load.
 // WEB_SITE_DIR, NATIVE_PROGRAMS_DIR and WEB_TEST_MODULES (playwright-core's
 // node_modules) default to the folders of the WASI build and the release
 // build; CHROMIUM to Debian's.
