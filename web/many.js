@@ -8,7 +8,7 @@ import { firstBytes, size, visibleText } from './bytes.js';
 import { droppedFiles, folderRuns, programFilesOf, runLimit } from './folders.js';
 import { inputLimit } from './link.js';
 import { runAll } from './pool.js';
-import { programs } from './programs.js';
+import { environmentLines } from './runner.js';
 import { resultsZip } from './zip.js';
 
 const spokenEvery = 5000; // milliseconds between two lines of progress said
@@ -23,7 +23,6 @@ let openRun = () => {}; // shows a run in the single run's results (page.js)
 
 const plural = (count, one, many = `${one}s`) => `${count} ${count === 1 ? one : many}`;
 const seconds = (milliseconds) => `${(milliseconds / 1000).toFixed(1)} s`;
-const environmentLines = (text) => text.split(/\r?\n/).filter((line) => line !== '');
 const failed = (result) => result.crash || result.status !== 0;
 
 function say(message) {
@@ -208,11 +207,6 @@ async function open(index) {
   }, batch.results[index]);
 }
 
-function listPrograms() {
-  field('many-program').replaceChildren(...programs.map(({ name, title }) => Object.assign(
-    document.createElement('option'), { value: name, textContent: `${name}: ${title}` })));
-}
-
 function listen() {
   field('folders').addEventListener('change', () => {
     const files = Array.from(field('folders').files, (file) => ({ path: file.webkitRelativePath, file }));
@@ -263,6 +257,5 @@ function listen() {
 // run's results.
 export function setUp(open) {
   openRun = open;
-  listPrograms();
   listen();
 }

@@ -5,7 +5,7 @@ import { fromFragment, inputLimit, toFragment } from './link.js';
 import * as many from './many.js';
 import * as results from './results.js';
 import { programs } from './programs.js';
-import { prepare, run, stop } from './runner.js';
+import { environmentLines, prepare, run, stop } from './runner.js';
 
 const previewLength = 128; // the bytes of input.txt shown in hexadecimal
 
@@ -56,7 +56,6 @@ function inputPreview({ text, ends, exists, file }) {
   return { first: typedBytes(lines.slice(0, previewLength + 1), ends).subarray(0, previewLength), size };
 }
 
-const environmentLines = (text) => text.split(/\r?\n/).filter((line) => line !== '');
 
 // Whether two forms make the same run; cheap enough for every keystroke.
 function sameRun(a, b) {
@@ -198,10 +197,13 @@ function refuseFrame() {
   document.querySelector('main').replaceChildren(document.querySelector('h1'), notice);
 }
 
-// The menu of programs, each by its name and what it computes.
+// The menus of programs, the single run's and Many inputs', each program by
+// its name and what it computes.
 function listPrograms() {
-  field('program').replaceChildren(...programs.map(({ name, title }) => Object.assign(document.createElement('option'),
-    { value: name, textContent: `${name}: ${title}` })));
+  for (const menu of [field('program'), field('many-program')]) {
+    menu.replaceChildren(...programs.map(({ name, title }) => Object.assign(document.createElement('option'),
+      { value: name, textContent: `${name}: ${title}` })));
+  }
 }
 
 function listen() {

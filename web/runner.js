@@ -14,6 +14,9 @@ let latest = 0; // the number of the latest run: only its results come
 
 const whenIdle = (work) => (self.requestIdleCallback ? requestIdleCallback(work, { timeout: 500 }) : setTimeout(work, 50));
 
+// The environment's NAME=VALUE lines of a form's text, empty ones left out.
+export const environmentLines = (text) => text.split(/\r?\n/).filter((line) => line !== '');
+
 // The compiled module of `program`, fetched and compiled once.
 export function compiled(program) {
   if (!modules.has(program)) {

@@ -618,10 +618,10 @@ async function runAll(page) {
 // output.txt's cell, a control byte's name as <NAME>; the rows the filter
 // shows.
 const runsTable = (page) => page.locator('#runs tbody tr').evaluateAll((rows) => {
-  const text = (cell) => Array.from(cell.querySelectorAll('*').length ? cell.childNodes : [cell], function shown(node) {
+  const text = (node) => {
     if (node.nodeType === Node.TEXT_NODE) return node.data.replace(/\n/g, '');
-    return node.className === 'control' ? `<${node.textContent}>` : Array.from(node.childNodes, shown).join('');
-  }).join('');
+    return node.className === 'control' ? `<${node.textContent}>` : Array.from(node.childNodes, text).join('');
+  };
   return rows.filter((row) => row.checkVisibility()).map((row) => Array.from(row.cells, text));
 });
 
